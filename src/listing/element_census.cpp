@@ -1,0 +1,58 @@
+#include "listing/element_census.h"
+
+#include "listing/section_scan.h"
+#include "run_failure.h"
+#include "run_state.h"
+#include "text/format.h"
+
+namespace quorlan {
+
+namespace {
+
+// The rows of one force section, read as fscanf reads them: each read runs
+// across line ends, and the trailing space of each format skips the white
+// space after the row, line feeds included. A read that assigns nothing ends
+// the rows; the character it stopped at is left for the scan's next line.
+void census_rows(run_state& state) {
+  listing_reader& in = state.files.listing;
+  force_line& f = state.force;
+  for (;;) {
+    if (scan_fields(in, trailing_space::yes, f.element_id, f.lead, f.bm1, f.bm2, f.shear1,
+                    f.shear2, f.value5, f.value6) <= 0) {
+      return;
+    }
+    if (scan_fields(in, trailing_space::yes, f.lead, f.bm1, f.bm2, f.shear1, f.shear2, f.value5,
+                    f.value6) <= 0) {
+      return;
+    }
+    state.census.element_list.push_back(f.element_id);
+    print(state.console.text(), " %ld \n", {f.element_id});
+    state.console.written();
+  }
+}
+
+void create_element_files(run_state& state) {
+  element_files& files = state.census.files;
+  files.set_listing(state.files.listing.identity());
+  for (std::int32_t id : state.census.element_list) {
+    for (element_end end : {element_end::a, element_end::b}) {
+      std::string name = element_file_name(id, end);
+      if (!files.create(id, end)) throw run_failure{" Failed to open file: " + name + " \n"};
+      print(state.console.text(), " %s \n", {name});
+    }
+    state.console.written();
+  }
+}
+
+}  // namespace
+
+void element_check(run_state& state) {
+  print(state.console.text(), "\n element check \n", {});
+  section_scan(
+      state.files.listing, state.console, forces_title, [&] { census_rows(state); },
+      rewind_at_end::yes);
+  print(state.console.text(), "\n\n Output filenames \n\n", {});
+  create_element_files(state);
+}
+
+}  // namespace quorlan

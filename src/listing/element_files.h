@@ -1,0 +1,63 @@
+// The two result files of each beam element, "<id>.bfa" (end A) and
+// "<id>.bfb" (end B). Models have tens of thousands of elements, more than a
+// process may hold open, so lines are gathered in memory and written in
+// large pieces, each file opened only for the moment of the write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "text/listing_reader.h"
+
+namespace quorlan {
+
+enum class element_end { a, b };
+
+std::string element_file_name(std::int32_t id, element_end end);
+
+class element_files {
+ public:
+  static constexpr std::size_t default_gather_limit = std::size_t{32} << 20;
+
+  void set_listing(const file_identity& listing) { listing_ = listing; }
+  void set_gather_limit(std::size_t bytes) { gather_limit_ = bytes; }
+
+  // Creates (or truncates) a file of `id` the first time it is named;
+  // false when it cannot be created.
+  bool create(std::int32_t id, element_end end);
+
+  // Appends `text` to a file of `id`, creating the element's files first
+  // when they do not exist yet (throws run_failure when that fails).
+  void append(std::int32_t id, element_end end, std::string_view text);
+
+  // Writes everything gathered; false when a write failed, `failed_name`
+  // then names the first file that failed.
+  bool finish(std::string& failed_name);
+
+ private:
+  struct pending_file {
+    std::string name;
+    std::string text;
+    bool created = false;
+  };
+  struct element_entry {
+    pending_file a;
+    pending_file b;
+    pending_file& at(element_end end) { return end == element_end::a ? a : b; }
+  };
+
+  element_entry& entry(std::int32_t id);
+  void write_out(pending_file& file);
+  void write_all_gathered();
+
+  file_identity listing_;
+  std::size_t gather_limit_ = default_gather_limit;
+  std::size_t gathered_ = 0;
+  std::vector<element_entry> entries_;
+  std::unordered_map<std::int32_t, std::size_t> index_;
+  std::string first_failure_;
+};
+
+}  // namespace quorlan

@@ -1,0 +1,34 @@
+// The beam element table: which two grids each element joins.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace quorlan {
+
+struct run_state;
+
+struct element_row {
+  std::int32_t id = 0;
+  std::int32_t end_a_grid = 0;
+  std::int32_t end_b_grid = 0;
+};
+
+class element_table {
+ public:
+  void add(const element_row& row);
+  // The last definition of `id`, or null.
+  const element_row* find(std::int32_t id) const;
+  std::size_t size() const { return rows_.size(); }
+
+ private:
+  std::vector<element_row> rows_;
+  std::unordered_map<std::int32_t, std::size_t> last_row_;
+};
+
+// Reads every beam element definition section into the table and lists each
+// element as a "key" line on the console and in "key.out".
+void beam_grids(run_state& state);
+
+}  // namespace quorlan

@@ -1,0 +1,42 @@
+// The grid table: every grid point with its coordinates and the envelopes
+// that the force pass raises.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace quorlan {
+
+struct run_state;
+
+struct grid_row {
+  std::int32_t id = 0;
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double envelope_bm1 = 0;     // largest |BM1| met at this grid
+  double envelope_shear1 = 0;  // largest |shear1| met at this grid
+};
+
+class node_table {
+ public:
+  void clear();
+  // Rows keep reading order; a grid read twice takes two rows.
+  void add(const grid_row& row);
+  // The first row with `id`, or null.
+  grid_row* find(std::int32_t id);
+  const std::vector<grid_row>& rows() const { return rows_; }
+  std::size_t size() const { return rows_.size(); }
+
+ private:
+  std::vector<grid_row> rows_;
+  std::unordered_map<std::int32_t, std::size_t> first_row_;
+};
+
+// Empties the grid table.
+void clear_nodes(run_state& state);
+// Reads every grid point section into the table and echoes each grid to "grids.out".
+void grids_position(run_state& state);
+
+}  // namespace quorlan

@@ -1,0 +1,101 @@
+#include "text/listing_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "run_failure.h"
+
+namespace quorlan {
+
+bool names_file(const std::string& name, const file_identity& listing) {
+  struct stat info;
+  if (!listing.known || ::stat(name.c_str(), &info) != 0) return false;
+  return info.st_dev == listing.device && info.st_ino == listing.inode;
+}
+
+listing_reader::listing_reader(std::size_t block_size)
+    : block_size_(block_size == 0 ? 1 : block_size), buffer_(block_size_) {}
+
+listing_reader::~listing_reader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool listing_reader::open(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  // Four passes read the listing from its start, so it must be a file that
+  // can be read again; a directory opens but cannot be read at all.
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  identity_ = {info.st_dev, info.st_ino, true};
+  return true;
+}
+
+bool listing_reader::fill() {
+  if (at_end_ || fd_ < 0) return false;
+  // Keep the unread bytes, and those of a number being read, at the front.
+  std::size_t keep = token_ < begin_ ? token_ : begin_;
+  if (keep > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + keep, end_ - keep);
+    end_ -= keep;
+    begin_ -= keep;
+    token_ -= keep < token_ ? keep : token_;
+  }
+  if (buffer_.size() - end_ < block_size_) buffer_.resize(end_ + block_size_);
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      at_end_ = true;
+      return false;
+    }
+    if (errno != EINTR) throw run_failure{" Failed to read file: " + path_ + " \n"};
+  }
+}
+
+bool listing_reader::read_line(std::string_view& line) {
+  token_ = begin_;
+  std::size_t searched = 0;  // bytes after begin_ known to hold no line feed
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const void* feed = std::memchr(start + searched, '\n', end_ - begin_ - searched);
+    std::size_t length;
+    if (feed != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
+    } else {
+      searched = end_ - begin_;
+      if (fill()) continue;
+      if (begin_ == end_) return false;
+      length = end_ - begin_;  // the last line has no line feed
+      start = buffer_.data() + begin_;
+    }
+    begin_ += length;
+    token_ = begin_;
+    const void* nul = std::memchr(start, '\0', length);
+    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    line = std::string_view(start, length);
+    return true;
+  }
+}
+
+void listing_reader::rewind() {
+  begin_ = end_ = token_ = 0;
+  at_end_ = false;
+  if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) {
+    throw run_failure{" Failed to read file: " + path_ + " \n"};
+  }
+}
+
+}  // namespace quorlan

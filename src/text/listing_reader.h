@@ -1,0 +1,70 @@
+// Reads the listing in large blocks and hands out its lines as views into
+// the block, so that no line is copied. The same reader serves the formatted
+// reads that run across lines (the scan.h source interface).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/scan.h"
+
+namespace quorlan {
+
+// Which file a name refers to, so that no output can replace the listing.
+struct file_identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+};
+
+// True when `name` exists and is the file `listing`.
+bool names_file(const std::string& name, const file_identity& listing);
+
+class listing_reader {
+ public:
+  static constexpr std::size_t default_block_size = std::size_t{1} << 20;
+
+  explicit listing_reader(std::size_t block_size = default_block_size);
+  ~listing_reader();
+  listing_reader(const listing_reader&) = delete;
+  listing_reader& operator=(const listing_reader&) = delete;
+
+  // Opens `path`; false when it cannot be read as a file from its start
+  // again (missing, unreadable, a directory, a pipe).
+  bool open(const std::string& path);
+  bool is_open() const { return fd_ >= 0; }
+  const file_identity& identity() const { return identity_; }
+
+  // The next line with its line feed, if it has one. A NUL ends the line's
+  // text, as the C library's string functions see it, but not the line.
+  // False at the end of the listing. The view lives until the next read.
+  bool read_line(std::string_view& line);
+
+  // Character access for formatted reads on the stream.
+  int peek() { return (begin_ < end_ || fill()) ? static_cast<unsigned char>(buffer_[begin_]) : end_of_input; }
+  void advance() { ++begin_; }
+  void start_token() { token_ = begin_; }
+  std::string_view token() const { return {buffer_.data() + token_, begin_ - token_}; }
+
+  // Back to the first line.
+  void rewind();
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  std::string path_;
+  file_identity identity_;
+  std::size_t block_size_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::size_t token_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace quorlan

@@ -1,0 +1,57 @@
+#include "text/out_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quorlan {
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t wrote = ::write(fd, data, size);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+out_file::~out_file() {
+  if (owns_fd_ && fd_ >= 0) ::close(fd_);
+}
+
+bool out_file::create(const std::string& name) {
+  name_ = name;
+  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  owns_fd_ = fd_ >= 0;
+  buffer_.reserve(flush_size_);
+  return fd_ >= 0;
+}
+
+void out_file::attach(int fd, const std::string& name) {
+  name_ = name;
+  fd_ = fd;
+  owns_fd_ = false;
+}
+
+void out_file::flush() {
+  if (buffer_.empty()) return;
+  // After a failure the file is lost anyway; stop spending writes on it.
+  if (failed_ || fd_ < 0 || !write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  buffer_.clear();
+}
+
+bool out_file::finish() {
+  flush();
+  if (owns_fd_ && fd_ >= 0) {
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
+  }
+  return !failed_;
+}
+
+}  // namespace quorlan

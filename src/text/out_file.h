@@ -1,0 +1,49 @@
+// A buffered output file: text is appended to an in-memory block that is
+// written out in large pieces. A write that fails is remembered, not
+// reported, so that the run can name the file when it ends.
+#pragma once
+
+#include <string>
+
+namespace quorlan {
+
+class out_file {
+ public:
+  static constexpr std::size_t default_flush_size = std::size_t{1} << 20;
+
+  out_file() = default;
+  ~out_file();
+  out_file(const out_file&) = delete;
+  out_file& operator=(const out_file&) = delete;
+
+  // Creates or truncates `name`, as fopen's "w" does; false when it cannot.
+  bool create(const std::string& name);
+  // Writes to an open descriptor (the console) under `name`.
+  void attach(int fd, const std::string& name);
+  bool is_open() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+  // Append to text(), then call written(), which writes the block when it is large.
+  std::string& text() { return buffer_; }
+  void written() {
+    if (buffer_.size() >= flush_size_) flush();
+  }
+  void set_flush_size(std::size_t bytes) { flush_size_ = bytes; }
+
+  void flush();
+  // Writes what is left and closes; false when any write or the close failed.
+  bool finish();
+
+ private:
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  bool failed_ = false;
+  std::size_t flush_size_ = default_flush_size;
+  std::string name_;
+  std::string buffer_;
+};
+
+// Writes all of [data, data + size) to fd; false on any failure.
+bool write_all(int fd, const char* data, std::size_t size);
+
+}  // namespace quorlan

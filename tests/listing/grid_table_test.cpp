@@ -1,0 +1,130 @@
+// The grid stage, end to end: "grids.out" and the console.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scratch_run.h"
+
+namespace quorlan {
+namespace {
+
+using testing::lines;
+
+const std::string grid_title = "      G R I D   P O I N T   D E F I N I T I O N";
+
+std::string console_with_grid_titles(const std::string& echoes) {
+  return testing::console_start("model.lis") + "\n element check \n" +
+         "\n\n Output filenames \n\n" + "\n beam grids \n" + "\n grids_position \n" + echoes +
+         "\n Begin output \n" + testing::console_end();
+}
+
+TEST(GridTable, ContinuesRowsOverSectionsAndPages) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", lines({
+                             "1   page 1",
+                             grid_title,
+                             "   GRID ID   CP        X            Y            Z",
+                             "",
+                             "   --------",
+                             "       1     0    0.000000E+00 0.000000E+00 0.000000E+00",
+                             "     102     0    1.500000E+00 -2.5E-01     1.0E+03",
+                             "1   page 2",
+                             grid_title,
+                             "   GRID ID   CP        X            Y            Z",
+                             "",
+                             "   --------",
+                             "     -7      0    3.0E+00      1.0E-07      -0.0E+00",
+                         }));
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("grids.out"), lines({
+                                       "",
+                                       " i=1 ",
+                                       "      grid=1 ",
+                                       "node[i][0]=1.000000 ",
+                                       "node[i][1]=0.000000 ",
+                                       "node[i][2]=0.000000 ",
+                                       "node[i][3]=0.000000 ",
+                                       "",
+                                       " i=2 ",
+                                       "      grid=102 ",
+                                       "node[i][0]=102.000000 ",
+                                       "node[i][1]=1.500000 ",
+                                       "node[i][2]=-0.250000 ",
+                                       "node[i][3]=1000.000000 ",
+                                       "",
+                                       " i=3 ",
+                                       "      grid=-7 ",
+                                       "node[i][0]=-7.000000 ",
+                                       "node[i][1]=3.000000 ",
+                                       "node[i][2]=0.000000 ",
+                                       "node[i][3]=-0.000000 ",
+                                   }));
+  EXPECT_EQ(run.console, console_with_grid_titles(" " + grid_title + "\n \n " + grid_title + "\n \n"));
+  // Grids that no force line reached have zero envelopes.
+  EXPECT_EQ(dir.read("absolute_values.out"),
+            lines({" 1 \t 0.00000e+000 \t 0.00000e+000 \t 0.00000e+000 ",
+                   " 102 \t 1.50000e+000 \t 0.00000e+000 \t 0.00000e+000 ",
+                   " -7 \t 3.00000e+000 \t 0.00000e+000 \t 0.00000e+000 "}));
+}
+
+TEST(GridTable, RowsWithMissingFieldsKeepTheValuesBefore) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", lines({
+                             grid_title,
+                             "h",
+                             "h",
+                             "h",
+                             "E not a number",              // id 0, reals 0: nothing read yet
+                             "       5     0    1.0E+00 2.0E+00 3.0E+00",
+                             "       6     0    4.0E+00 E", // y and z stay those of grid 5
+                             "       7  E",                  // x, y, z stay those of grid 6
+                         }));
+  EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
+  EXPECT_EQ(dir.read("grids.out"),
+            lines({"",          " i=1 ",       "      grid=0 ",   "node[i][0]=0.000000 ",
+                   "node[i][1]=0.000000 ",     "node[i][2]=0.000000 ",
+                   "node[i][3]=0.000000 ",     "",
+                   " i=2 ",     "      grid=5 ",                  "node[i][0]=5.000000 ",
+                   "node[i][1]=1.000000 ",     "node[i][2]=2.000000 ",
+                   "node[i][3]=3.000000 ",     "",
+                   " i=3 ",     "      grid=6 ",                  "node[i][0]=6.000000 ",
+                   "node[i][1]=4.000000 ",     "node[i][2]=2.000000 ",
+                   "node[i][3]=3.000000 ",     "",
+                   " i=4 ",     "      grid=7 ",                  "node[i][0]=7.000000 ",
+                   "node[i][1]=4.000000 ",     "node[i][2]=2.000000 ",
+                   "node[i][3]=3.000000 "}));
+}
+
+TEST(GridTable, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
+  testing::scratch_dir dir;
+  // The title right after the last row holds an E, so it is read as a row:
+  // its fields do not parse and it takes the values of the row before.
+  dir.write("model.lis", grid_title + "\r\nh\r\nh\r\nh\r\n  9  0  1.0E+00  0.0E+00  0.0E+00\r\n" +
+                             grid_title + "\r\n  10 0 2.0E+00 0.0E+00 0.0E+00\r\n");
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("grids.out"),
+            lines({"", " i=1 ", "      grid=9 ", "node[i][0]=9.000000 ", "node[i][1]=1.000000 ",
+                   "node[i][2]=0.000000 ", "node[i][3]=0.000000 ", "", " i=2 ", "      grid=9 ",
+                   "node[i][0]=9.000000 ", "node[i][1]=1.000000 ", "node[i][2]=0.000000 ",
+                   "node[i][3]=0.000000 ", "", " i=3 ", "      grid=10 ",
+                   "node[i][0]=10.000000 ", "node[i][1]=2.000000 ", "node[i][2]=0.000000 ",
+                   "node[i][3]=0.000000 "}));
+  EXPECT_EQ(run.console, console_with_grid_titles(" " + grid_title + "\r\n \n"));
+}
+
+TEST(GridTable, FindsASectionAfterMillionsOfLines) {
+  testing::scratch_dir dir;
+  std::string listing;
+  for (int i = 0; i < 2000000; ++i) listing += "   filler line of a long listing\n";
+  listing += lines({grid_title, "h", "h", "h", "  3  0  1.0E+00  2.0E+00  3.0E+00"});
+  dir.write("model.lis", listing);
+  EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
+  EXPECT_EQ(dir.read("grids.out"),
+            lines({"", " i=1 ", "      grid=3 ", "node[i][0]=3.000000 ", "node[i][1]=1.000000 ",
+                   "node[i][2]=2.000000 ", "node[i][3]=3.000000 "}));
+}
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,79 @@
+#include "listing/section_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scratch_run.h"
+
+namespace quorlan {
+namespace {
+
+using testing::lines;
+
+// Runs a scan with a row handler that records each data line as "[row]"
+// and the line that ended the rows as "(end)".
+std::string record_scan(const std::string& listing_text, std::size_t block = 4096) {
+  testing::scratch_dir dir;
+  dir.write("listing", listing_text);
+  listing_reader reader(block);
+  EXPECT_TRUE(reader.open(dir.file("listing")));
+  out_file console;
+  std::string record;
+  section_scan(
+      reader, console, "T I T L E",
+      [&] {
+        std::string_view line;
+        while (reader.read_line(line)) {
+          bool row = is_data_line(line);
+          record += row ? '[' : '(';
+          record += line.substr(0, line.find('\n'));
+          record += row ? ']' : ')';
+          if (!row) return;
+        }
+      },
+      rewind_at_end::yes);
+  // After the rewind the listing starts again at its first line.
+  std::string_view first;
+  if (reader.read_line(first)) record.append(" first=").append(first.substr(0, first.find('\n')));
+  return console.text().append(record);
+}
+
+TEST(SectionScan, FindsSectionsSkipsHeadingsAndReadsRows) {
+  struct row {
+    const char* name;
+    std::string listing;
+    std::string want;
+  };
+  const row rows[] = {
+      {"two sections",
+       lines({"top", "  T I T L E 1", "T I T L E in a heading", "1E", "h3", "1E", "2E", "stop",
+              "T I T L E 2", "h", "h", "h", "3E"}),
+       "   T I T L E 1\n \n T I T L E 2\n \n[1E][2E](stop)[3E] first=top"},
+      {"title right after the last row is a row",
+       lines({"T I T L E", "h", "h", "h", "1E", "T I T L E again", "2E", "end"}),
+       " T I T L E\n \n[1E][T I T L E again][2E](end) first=T I T L E"},
+      {"listing ends within the heading lines", lines({"x", "T I T L E", "h"}),
+       " T I T L E\n \n first=x"},
+      {"title on the last line without a feed", "x\nT I T L E", " T I T L E \n first=x"},
+      {"no title", lines({"nothing", "E here"}), " first=nothing"},
+      {"CRLF lines", "T I T L E\r\nh\r\nh\r\nh\r\n1E\r\n\r\n",
+       " T I T L E\r\n \n[1E\r](\r) first=T I T L E\r"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(record_scan(r.listing), r.want);
+    EXPECT_EQ(record_scan(r.listing, 1), r.want);
+  }
+}
+
+TEST(SectionScan, ReadsThroughMillionsOfLinesBeforeASection) {
+  std::string listing;
+  for (int i = 0; i < 2000000; ++i) listing += "filler\n";
+  listing += lines({"T I T L E", "h", "h", "h", "1E"});
+  EXPECT_EQ(record_scan(listing, listing_reader::default_block_size),
+            " T I T L E\n \n[1E] first=filler");
+}
+
+}  // namespace
+}  // namespace quorlan

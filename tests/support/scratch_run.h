@@ -1,0 +1,51 @@
+// Runs the real quorlan binary in a scratch folder, with the listing's name
+// on standard input, and reads back what it wrote.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <string>
+#include <string_view>
+
+namespace quorlan::testing {
+
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  void write(std::string_view name, std::string_view content) const;
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+
+ private:
+  std::string path_;
+};
+
+struct run_options {
+  std::string input;     // standard input: the listing's name and its line feed
+  rlim_t open_files = 0;  // limit on open files, when not 0
+};
+
+struct run_result {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string console;
+};
+
+run_result run_in(const scratch_dir& dir, const run_options& options);
+// The usual case: the name typed, then a line feed.
+run_result run_on(const scratch_dir& dir, std::string_view listing_name);
+
+// What the console shows before the first stage, for a listing that opens.
+std::string console_start(std::string_view listing_name);
+// What it shows after the last stage.
+std::string console_end();
+
+// Lines joined with "\n" after each, to keep fixture listings readable.
+std::string lines(std::initializer_list<std::string_view> each);
+
+}  // namespace quorlan::testing

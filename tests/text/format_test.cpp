@@ -1,0 +1,166 @@
+// Number writing must give the C library's bytes, with the exponent widened
+// to three digits.
+#include "text/format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace quorlan {
+namespace {
+
+// The reference: snprintf, then "e+03" made "e+003" and the field padded
+// again to its width.
+std::string reference_exponential(double value, int width, int precision) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", precision, value);
+  std::string s = text;
+  std::size_t e = s.find('e');
+  if (e != std::string::npos && s.size() - e == 4) s.insert(s.begin() + static_cast<long>(e) + 2, '0');
+  std::string padding(static_cast<std::size_t>(std::max(0, width - static_cast<int>(s.size()))), ' ');
+  return padding.append(s);
+}
+
+std::string ours_exponential(double value, int width, int precision) {
+  char text[max_conversion_chars];
+  return std::string(text, write_exponential(text, value, width, precision));
+}
+
+std::string reference_fixed(double value) {
+  char text[512];
+  std::snprintf(text, sizeof text, "%f", value);
+  return text;
+}
+
+std::string ours_fixed(double value) {
+  char text[max_conversion_chars];
+  return std::string(text, write_fixed(text, value, 6));
+}
+
+void expect_same(double value, int& failures) {
+  for (int precision : {4, 5}) {
+    std::string want = reference_exponential(value, 12, precision);
+    std::string got = ours_exponential(value, 12, precision);
+    if (want != got && ++failures <= 5) {
+      ADD_FAILURE() << std::hexfloat << value << " %12." << precision << "e: want \"" << want
+                    << "\", got \"" << got << "\"";
+    }
+  }
+  std::string want = reference_fixed(value);
+  std::string got = ours_fixed(value);
+  if (want != got && ++failures <= 5) {
+    ADD_FAILURE() << std::hexfloat << value << " %lf: want \"" << want << "\", got \"" << got
+                  << "\"";
+  }
+}
+
+TEST(FormatExponential, WidensTheExponentToThreeDigits) {
+  struct row {
+    double value;
+    const char* e12_4;
+    const char* e12_5;
+  };
+  const row rows[] = {
+      {1234.5678, " 1.2346e+003", "1.23457e+003"},
+      {-0.05, "-5.0000e-002", "-5.00000e-002"},
+      {0.0, " 0.0000e+000", "0.00000e+000"},
+      {-0.0, "-0.0000e+000", "-0.00000e+000"},
+      {9.99995e+99, " 1.0000e+100", "9.99995e+099"},
+      {1e-300, " 1.0000e-300", "1.00000e-300"},
+      {std::numeric_limits<double>::infinity(), "         inf", "         inf"},
+      {-std::numeric_limits<double>::infinity(), "        -inf", "        -inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "         nan", "         nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "        -nan", "        -nan"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.e12_4);
+    EXPECT_EQ(ours_exponential(r.value, 12, 4), r.e12_4);
+    EXPECT_EQ(ours_exponential(r.value, 12, 5), r.e12_5);
+  }
+}
+
+TEST(FormatNumbers, AgreeWithTheCLibraryOnHardCases) {
+  int failures = 0;
+  double specials[] = {0.0,
+                       -0.0,
+                       std::numeric_limits<double>::min(),
+                       std::numeric_limits<double>::denorm_min(),
+                       -std::numeric_limits<double>::denorm_min(),
+                       std::numeric_limits<double>::max(),
+                       -std::numeric_limits<double>::max(),
+                       std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN(),
+                       0.5e-6,
+                       2.5e-6,
+                       0.0000005,
+                       0.125,
+                       0.375,
+                       2.5,
+                       1.00005,
+                       1.000050,
+                       9.99995e+02,
+                       9.999950e+02,
+                       9.99995,
+                       99999.95,
+                       0.999995,
+                       0.99995,
+                       1.5e-320};
+  for (double v : specials) expect_same(v, failures);
+  // Every power of ten, and its neighbours, crosses an exponent boundary.
+  for (int exponent = -323; exponent <= 308; ++exponent) {
+    double p = std::pow(10.0, exponent);
+    for (double v : {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), -p}) {
+      expect_same(v, failures);
+    }
+  }
+  // Ties at four and five decimals: k + 0.5 units of the last digit, exact in binary.
+  for (int k = 0; k < 4000; ++k) {
+    for (double scale : {1.0 / 1024, 1.0 / 32, 1.0, 1024.0}) expect_same((k + 0.5) * scale, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(FormatNumbers, AgreeWithTheCLibraryOnGeneratedValues) {
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  int failures = 0;
+  for (int i = 0; i < 100000; ++i) {
+    expect_same(std::bit_cast<double>(random()), failures);
+    expect_same(mantissa(random) * std::pow(10.0, exponent(random)), failures);
+    // Values printed to four decimals and read back, as listings hold them.
+    expect_same(std::round(mantissa(random) * 1e4) / 1e4, failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+TEST(FormatIntegers, AgreeWithTheCLibrary) {
+  for (std::int64_t v : {0L, 1L, -1L, 101L, -7L, 2147483647L, -2147483648L}) {
+    char want[32];
+    std::snprintf(want, sizeof want, "%ld", static_cast<long>(v));
+    char got[32];
+    EXPECT_EQ(std::string(got, write_integer(got, v)), want);
+  }
+}
+
+TEST(Print, WritesTheFormatsConversionByConversion) {
+  std::string out;
+  print(out, "%ld \t %ld \t %12.4e\t %12.5e  \n", {std::int32_t{101}, std::int32_t{-2}, 1.5, -0.25});
+  print(out, " %s \n", {"name.out"});
+  print(out, "node[i][0]=%lf \n", {104.0});
+  print(out, "key %d  %ld\n", {std::int32_t{3}, std::int32_t{4}});
+  EXPECT_EQ(out,
+            "101 \t -2 \t  1.5000e+000\t -2.50000e-001  \n"
+            " name.out \n"
+            "node[i][0]=104.000000 \n"
+            "key 3  4\n");
+}
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,73 @@
+#include "text/listing_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_run.h"
+
+namespace quorlan {
+namespace {
+
+std::vector<std::string> all_lines(const std::string& path, std::size_t block) {
+  listing_reader reader(block);
+  EXPECT_TRUE(reader.open(path));
+  std::vector<std::string> seen;
+  std::string_view line;
+  while (reader.read_line(line)) seen.emplace_back(line);
+  return seen;
+}
+
+// Every block size must give the same lines, whatever boundary a line crosses.
+TEST(ListingReader, GivesTheSameLinesAtEveryBlockSize) {
+  testing::scratch_dir dir;
+  std::string long_line(100000, 'x');
+  using namespace std::string_literals;
+  std::string text = "first\r\n\nsecond\n"s + long_line + "\nwith\0nul\nlast without feed"s;
+  dir.write("listing", text);
+  const std::vector<std::string> want = {"first\r\n", "\n", "second\n", long_line + "\n", "with",
+                                         "last without feed"};
+  for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7},
+                            std::size_t{4096}, listing_reader::default_block_size}) {
+    SCOPED_TRACE(block);
+    EXPECT_EQ(all_lines(dir.file("listing"), block), want);
+  }
+}
+
+TEST(ListingReader, RewindsToTheFirstLine) {
+  testing::scratch_dir dir;
+  dir.write("listing", "one\ntwo\n");
+  listing_reader reader(2);
+  ASSERT_TRUE(reader.open(dir.file("listing")));
+  std::string_view line;
+  ASSERT_TRUE(reader.read_line(line));
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_FALSE(reader.read_line(line));
+  reader.rewind();
+  ASSERT_TRUE(reader.read_line(line));
+  EXPECT_EQ(line, "one\n");
+}
+
+TEST(ListingReader, RefusesWhatCannotBeReadAgainFromItsStart) {
+  testing::scratch_dir dir;
+  listing_reader reader;
+  EXPECT_FALSE(reader.open(dir.file("missing")));
+  EXPECT_FALSE(reader.open(dir.path()));  // a directory
+  EXPECT_FALSE(reader.open(""));
+  EXPECT_FALSE(reader.is_open());
+}
+
+TEST(ListingReader, KnowsWhichFileItReads) {
+  testing::scratch_dir dir;
+  dir.write("listing", "x\n");
+  dir.write("other", "y\n");
+  listing_reader reader;
+  ASSERT_TRUE(reader.open(dir.file("listing")));
+  EXPECT_TRUE(names_file(dir.file("listing"), reader.identity()));
+  EXPECT_FALSE(names_file(dir.file("other"), reader.identity()));
+  EXPECT_FALSE(names_file(dir.file("missing"), reader.identity()));
+}
+
+}  // namespace
+}  // namespace quorlan
