@@ -22,7 +22,7 @@ enum class output_slot {
 };
 
 inline constexpr std::array<std::string_view, 8> output_names = {
-    "beam_summary.out", "BM1.out",  "BM2.out", "shear1.out",
+    "beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
     "shear2.out",       "grids.out", "key.out", "absolute_values.out",
 };
 

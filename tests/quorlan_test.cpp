@@ -12,8 +12,9 @@
 namespace quorlan {
 namespace {
 
-const char* const fixed_outputs[] = {"beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
-                                     "shear2.out",       "grids.out", "key.out", "absolute_values.out"};
+const char* const fixed_outputs[] = {
+    "beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
+    "shear2.out",       "grids.out", "key.out", "absolute_values.out"};
 
 const std::string before_files =
     "\n quorlan  version 1.1, March 31, 2006 \n"
@@ -25,24 +26,25 @@ TEST(RunDriver, RunsEveryStageOnAListingWithoutSections) {
   dir.write("plain.lis", "no tables here\nE but no title either\n");
   testing::run_result run = testing::run_on(dir, "plain.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console, before_files +
-                             " File: plain.lis opened. \n"
-                             " File: beam_summary.out opened. \n"
-                             " File: BM1.out opened. \n"
-                             " File: BM2.out opened. \n"
-                             " File: shear1.out opened. \n"
-                             " File: shear2.out opened. \n"
-                             " File: grids.out opened. \n"
-                             " File: key.out opened. \n"
-                             " File: absolute_values.out opened. \n"
-                             "\n element check \n"
-                             "\n\n Output filenames \n\n"
-                             "\n beam grids \n"
-                             "\n grids_position \n"
-                             "\n Begin output \n"
-                             "\n"
-                             " beam_summary.out \n BM1.out \n BM2.out \n shear1.out \n shear2.out \n"
-                             " grids.out \n key.out \n absolute_values.out \n");
+  EXPECT_EQ(run.console,
+            before_files +
+                " File: plain.lis opened. \n"
+                " File: beam_summary.out opened. \n"
+                " File: BM1.out opened. \n"
+                " File: BM2.out opened. \n"
+                " File: shear1.out opened. \n"
+                " File: shear2.out opened. \n"
+                " File: grids.out opened. \n"
+                " File: key.out opened. \n"
+                " File: absolute_values.out opened. \n"
+                "\n element check \n"
+                "\n\n Output filenames \n\n"
+                "\n beam grids \n"
+                "\n grids_position \n"
+                "\n Begin output \n"
+                "\n"
+                " beam_summary.out \n BM1.out \n BM2.out \n shear1.out \n shear2.out \n"
+                " grids.out \n key.out \n absolute_values.out \n");
   for (const char* name : fixed_outputs) EXPECT_EQ(dir.read(name), "") << name;
 }
 

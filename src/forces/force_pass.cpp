@@ -51,8 +51,8 @@ void force_rows(run_state& state) {
   std::string_view line;
   while (read_data_line(listing, line)) {
     line_cursor end_a(line);
-    scan_fields(end_a, trailing_space::yes, f.element_id, f.lead, f.bm1, f.bm2, f.shear1,
-                f.shear2, f.value5, f.value6);
+    scan_fields(end_a, trailing_space::yes, f.element_id, f.lead, f.bm1, f.bm2, f.shear1, f.shear2,
+                f.value5, f.value6);
     lookup_element(state);
     write_element_line(state, element_end::a, scratch);
     find_grid(state, state.end_a_grid);

@@ -17,8 +17,8 @@ void census_rows(run_state& state) {
   listing_reader& in = state.files.listing;
   force_line& f = state.force;
   for (;;) {
-    if (scan_fields(in, trailing_space::yes, f.element_id, f.lead, f.bm1, f.bm2, f.shear1,
-                    f.shear2, f.value5, f.value6) <= 0) {
+    if (scan_fields(in, trailing_space::yes, f.element_id, f.lead, f.bm1, f.bm2, f.shear1, f.shear2,
+                    f.value5, f.value6) <= 0) {
       return;
     }
     if (scan_fields(in, trailing_space::yes, f.lead, f.bm1, f.bm2, f.shear1, f.shear2, f.value5,

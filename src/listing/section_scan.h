@@ -20,9 +20,7 @@ inline bool has_title(std::string_view line, std::string_view title) {
 }
 
 // Rows hold reals with an exponent, so a row is a line with a capital E.
-inline bool is_data_line(std::string_view line) {
-  return line.find('E') != std::string_view::npos;
-}
+inline bool is_data_line(std::string_view line) { return line.find('E') != std::string_view::npos; }
 
 enum class rewind_at_end { no, yes };
 

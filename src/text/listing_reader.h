@@ -45,7 +45,9 @@ class listing_reader {
   bool read_line(std::string_view& line);
 
   // Character access for formatted reads on the stream.
-  int peek() { return (begin_ < end_ || fill()) ? static_cast<unsigned char>(buffer_[begin_]) : end_of_input; }
+  int peek() {
+    return (begin_ < end_ || fill()) ? static_cast<unsigned char>(buffer_[begin_]) : end_of_input;
+  }
   void advance() { ++begin_; }
   void start_token() { token_ = begin_; }
   std::string_view token() const { return {buffer_.data() + token_, begin_ - token_}; }

@@ -60,7 +60,8 @@ TEST(GridTable, ContinuesRowsOverSectionsAndPages) {
                                        "node[i][2]=0.000000 ",
                                        "node[i][3]=-0.000000 ",
                                    }));
-  EXPECT_EQ(run.console, console_with_grid_titles(" " + grid_title + "\n \n " + grid_title + "\n \n"));
+  EXPECT_EQ(run.console,
+            console_with_grid_titles(" " + grid_title + "\n \n " + grid_title + "\n \n"));
   // Grids that no force line reached have zero envelopes.
   EXPECT_EQ(dir.read("absolute_values.out"),
             lines({" 1 \t 0.00000e+000 \t 0.00000e+000 \t 0.00000e+000 ",
@@ -71,29 +72,41 @@ TEST(GridTable, ContinuesRowsOverSectionsAndPages) {
 TEST(GridTable, RowsWithMissingFieldsKeepTheValuesBefore) {
   testing::scratch_dir dir;
   dir.write("model.lis", lines({
-                             grid_title,
-                             "h",
-                             "h",
-                             "h",
-                             "E not a number",              // id 0, reals 0: nothing read yet
+                             grid_title, "h", "h", "h",
+                             "E not a number",  // id 0, reals 0: nothing read yet
                              "       5     0    1.0E+00 2.0E+00 3.0E+00",
-                             "       6     0    4.0E+00 E", // y and z stay those of grid 5
+                             "       6     0    4.0E+00 E",  // y and z stay those of grid 5
                              "       7  E",                  // x, y, z stay those of grid 6
                          }));
   EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
-  EXPECT_EQ(dir.read("grids.out"),
-            lines({"",          " i=1 ",       "      grid=0 ",   "node[i][0]=0.000000 ",
-                   "node[i][1]=0.000000 ",     "node[i][2]=0.000000 ",
-                   "node[i][3]=0.000000 ",     "",
-                   " i=2 ",     "      grid=5 ",                  "node[i][0]=5.000000 ",
-                   "node[i][1]=1.000000 ",     "node[i][2]=2.000000 ",
-                   "node[i][3]=3.000000 ",     "",
-                   " i=3 ",     "      grid=6 ",                  "node[i][0]=6.000000 ",
-                   "node[i][1]=4.000000 ",     "node[i][2]=2.000000 ",
-                   "node[i][3]=3.000000 ",     "",
-                   " i=4 ",     "      grid=7 ",                  "node[i][0]=7.000000 ",
-                   "node[i][1]=4.000000 ",     "node[i][2]=2.000000 ",
-                   "node[i][3]=3.000000 "}));
+  EXPECT_EQ(dir.read("grids.out"), lines({"",
+                                          " i=1 ",
+                                          "      grid=0 ",
+                                          "node[i][0]=0.000000 ",
+                                          "node[i][1]=0.000000 ",
+                                          "node[i][2]=0.000000 ",
+                                          "node[i][3]=0.000000 ",
+                                          "",
+                                          " i=2 ",
+                                          "      grid=5 ",
+                                          "node[i][0]=5.000000 ",
+                                          "node[i][1]=1.000000 ",
+                                          "node[i][2]=2.000000 ",
+                                          "node[i][3]=3.000000 ",
+                                          "",
+                                          " i=3 ",
+                                          "      grid=6 ",
+                                          "node[i][0]=6.000000 ",
+                                          "node[i][1]=4.000000 ",
+                                          "node[i][2]=2.000000 ",
+                                          "node[i][3]=3.000000 ",
+                                          "",
+                                          " i=4 ",
+                                          "      grid=7 ",
+                                          "node[i][0]=7.000000 ",
+                                          "node[i][1]=4.000000 ",
+                                          "node[i][2]=2.000000 ",
+                                          "node[i][3]=3.000000 "}));
 }
 
 TEST(GridTable, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
@@ -104,13 +117,27 @@ TEST(GridTable, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
                              grid_title + "\r\n  10 0 2.0E+00 0.0E+00 0.0E+00\r\n");
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.read("grids.out"),
-            lines({"", " i=1 ", "      grid=9 ", "node[i][0]=9.000000 ", "node[i][1]=1.000000 ",
-                   "node[i][2]=0.000000 ", "node[i][3]=0.000000 ", "", " i=2 ", "      grid=9 ",
-                   "node[i][0]=9.000000 ", "node[i][1]=1.000000 ", "node[i][2]=0.000000 ",
-                   "node[i][3]=0.000000 ", "", " i=3 ", "      grid=10 ",
-                   "node[i][0]=10.000000 ", "node[i][1]=2.000000 ", "node[i][2]=0.000000 ",
-                   "node[i][3]=0.000000 "}));
+  EXPECT_EQ(dir.read("grids.out"), lines({"",
+                                          " i=1 ",
+                                          "      grid=9 ",
+                                          "node[i][0]=9.000000 ",
+                                          "node[i][1]=1.000000 ",
+                                          "node[i][2]=0.000000 ",
+                                          "node[i][3]=0.000000 ",
+                                          "",
+                                          " i=2 ",
+                                          "      grid=9 ",
+                                          "node[i][0]=9.000000 ",
+                                          "node[i][1]=1.000000 ",
+                                          "node[i][2]=0.000000 ",
+                                          "node[i][3]=0.000000 ",
+                                          "",
+                                          " i=3 ",
+                                          "      grid=10 ",
+                                          "node[i][0]=10.000000 ",
+                                          "node[i][1]=2.000000 ",
+                                          "node[i][2]=0.000000 ",
+                                          "node[i][3]=0.000000 "}));
   EXPECT_EQ(run.console, console_with_grid_titles(" " + grid_title + "\r\n \n"));
 }
 

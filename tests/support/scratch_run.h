@@ -27,7 +27,7 @@ class scratch_dir {
 };
 
 struct run_options {
-  std::string input;     // standard input: the listing's name and its line feed
+  std::string input;      // standard input: the listing's name and its line feed
   rlim_t open_files = 0;  // limit on open files, when not 0
 };
 
@@ -47,5 +47,27 @@ std::string console_end();
 
 // Lines joined with "\n" after each, to keep fixture listings readable.
 std::string lines(std::initializer_list<std::string_view> each);
+
+}  // namespace quorlan::testing
+
+#include "run_state.h"
+
+namespace quorlan::testing {
+
+// Runs stages in this process, inside a scratch folder: the listing is
+// opened and the fixed files created as a run does before its stages.
+class stage_fixture {
+ public:
+  explicit stage_fixture(std::string_view listing_text);
+  ~stage_fixture();
+  stage_fixture(const stage_fixture&) = delete;
+  stage_fixture& operator=(const stage_fixture&) = delete;
+
+  scratch_dir dir;
+  run_state state;
+
+ private:
+  std::string previous_folder_;
+};
 
 }  // namespace quorlan::testing

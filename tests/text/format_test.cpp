@@ -22,8 +22,10 @@ std::string reference_exponential(double value, int width, int precision) {
   std::snprintf(text, sizeof text, "%.*e", precision, value);
   std::string s = text;
   std::size_t e = s.find('e');
-  if (e != std::string::npos && s.size() - e == 4) s.insert(s.begin() + static_cast<long>(e) + 2, '0');
-  std::string padding(static_cast<std::size_t>(std::max(0, width - static_cast<int>(s.size()))), ' ');
+  if (e != std::string::npos && s.size() - e == 4)
+    s.insert(s.begin() + static_cast<long>(e) + 2, '0');
+  std::string padding(static_cast<std::size_t>(std::max(0, width - static_cast<int>(s.size()))),
+                      ' ');
   return padding.append(s);
 }
 
@@ -121,7 +123,8 @@ TEST(FormatNumbers, AgreeWithTheCLibraryOnHardCases) {
   }
   // Ties at four and five decimals: k + 0.5 units of the last digit, exact in binary.
   for (int k = 0; k < 4000; ++k) {
-    for (double scale : {1.0 / 1024, 1.0 / 32, 1.0, 1024.0}) expect_same((k + 0.5) * scale, failures);
+    for (double scale : {1.0 / 1024, 1.0 / 32, 1.0, 1024.0})
+      expect_same((k + 0.5) * scale, failures);
   }
   EXPECT_EQ(failures, 0);
 }
@@ -151,7 +154,8 @@ TEST(FormatIntegers, AgreeWithTheCLibrary) {
 
 TEST(Print, WritesTheFormatsConversionByConversion) {
   std::string out;
-  print(out, "%ld \t %ld \t %12.4e\t %12.5e  \n", {std::int32_t{101}, std::int32_t{-2}, 1.5, -0.25});
+  print(out, "%ld \t %ld \t %12.4e\t %12.5e  \n",
+        {std::int32_t{101}, std::int32_t{-2}, 1.5, -0.25});
   print(out, " %s \n", {"name.out"});
   print(out, "node[i][0]=%lf \n", {104.0});
   print(out, "key %d  %ld\n", {std::int32_t{3}, std::int32_t{4}});

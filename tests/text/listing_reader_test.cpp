@@ -26,8 +26,8 @@ TEST(ListingReader, GivesTheSameLinesAtEveryBlockSize) {
   using namespace std::string_literals;
   std::string text = "first\r\n\nsecond\n"s + long_line + "\nwith\0nul\nlast without feed"s;
   dir.write("listing", text);
-  const std::vector<std::string> want = {"first\r\n", "\n", "second\n", long_line + "\n", "with",
-                                         "last without feed"};
+  const std::vector<std::string> want = {"first\r\n",      "\n",   "second\n",
+                                         long_line + "\n", "with", "last without feed"};
   for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{7},
                             std::size_t{4096}, listing_reader::default_block_size}) {
     SCOPED_TRACE(block);

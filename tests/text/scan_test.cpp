@@ -37,7 +37,8 @@ scanned c_library_scan(const std::string& text, const char* format, bool real) {
   std::FILE* in = open_text(copy);
   double real_value = -7.25;
   long integer_value = -7;
-  out.result = real ? std::fscanf(in, format, &real_value) : std::fscanf(in, format, &integer_value);
+  out.result =
+      real ? std::fscanf(in, format, &real_value) : std::fscanf(in, format, &integer_value);
   out.consumed = std::ftell(in);
   std::fclose(in);
   if (real) {
@@ -69,24 +70,94 @@ void expect_same(const std::string& text, bool real, int& failures) {
   if (++failures > 5) return;
   ADD_FAILURE() << (real ? "%lf" : "%ld") << " of \"" << text << "\": C library " << want.result
                 << " fields, " << std::hexfloat << std::bit_cast<double>(want.bits) << " ("
-                << want.bits << "), " << want.consumed << " consumed; ours " << got.result
-                << ", " << std::bit_cast<double>(got.bits) << " (" << got.bits << "), "
-                << got.consumed;
+                << want.bits << "), " << want.consumed << " consumed; ours " << got.result << ", "
+                << std::bit_cast<double>(got.bits) << " (" << got.bits << "), " << got.consumed;
 }
 
 TEST(ScanReal, AgreesWithTheCLibraryOnHardCases) {
   const char* cases[] = {
-      "", " ", "\n", "1", "-1", "+1.5", " 1.5", "\t\n\r\v\f7", "1e", "1e5", "1E+02", "1e+",
-      "1e-", "1e+-5", "1.", ".5", ".", "-.", "+.", "-", "+", "+-1", "-+1", "0", "-0", "0.0",
-      "-0.0E+00", "00012.5", "0x", "0X1", "0x1.8p3", "0x1p", "0x.p1", "0x.8", "0xg", "-0x1p-2",
-      "0x1P+1023", "0xffffffffffffffffffffp0", "inf", "INF", "-inf", "infinity", "INFINITY",
-      "infinit", "infx", "INFO", "in", "i", "nan", "NAN", "-nan", "nan(abc)", "na", "n", "NOTE",
-      "nx", "1e400", "-1e400", "1e-400", "4.9406564584124654e-324", "2.2250738585072011e-308",
-      "2.2250738585072014e-308", "1.7976931348623157e308", "1.7976931348623158e308",
-      "1.7976931348623159e308", "9007199254740993", "9007199254740992.5",
-      "0.1000000000000000055511151231257827021181583404541015625", "1e23", "8.589973e9",
-      "123456789012345678901234567890", "1.5e00000000000000000000000000001", "100ergs",
-      "1.2345E+02ABC", "1.0E+00\r\n", "5.5.5", "1e5e5", "E5", "e5", "1..2", "--1", "1,5",
+      "",
+      " ",
+      "\n",
+      "1",
+      "-1",
+      "+1.5",
+      " 1.5",
+      "\t\n\r\v\f7",
+      "1e",
+      "1e5",
+      "1E+02",
+      "1e+",
+      "1e-",
+      "1e+-5",
+      "1.",
+      ".5",
+      ".",
+      "-.",
+      "+.",
+      "-",
+      "+",
+      "+-1",
+      "-+1",
+      "0",
+      "-0",
+      "0.0",
+      "-0.0E+00",
+      "00012.5",
+      "0x",
+      "0X1",
+      "0x1.8p3",
+      "0x1p",
+      "0x.p1",
+      "0x.8",
+      "0xg",
+      "-0x1p-2",
+      "0x1P+1023",
+      "0xffffffffffffffffffffp0",
+      "inf",
+      "INF",
+      "-inf",
+      "infinity",
+      "INFINITY",
+      "infinit",
+      "infx",
+      "INFO",
+      "in",
+      "i",
+      "nan",
+      "NAN",
+      "-nan",
+      "nan(abc)",
+      "na",
+      "n",
+      "NOTE",
+      "nx",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "4.9406564584124654e-324",
+      "2.2250738585072011e-308",
+      "2.2250738585072014e-308",
+      "1.7976931348623157e308",
+      "1.7976931348623158e308",
+      "1.7976931348623159e308",
+      "9007199254740993",
+      "9007199254740992.5",
+      "0.1000000000000000055511151231257827021181583404541015625",
+      "1e23",
+      "8.589973e9",
+      "123456789012345678901234567890",
+      "1.5e00000000000000000000000000001",
+      "100ergs",
+      "1.2345E+02ABC",
+      "1.0E+00\r\n",
+      "5.5.5",
+      "1e5e5",
+      "E5",
+      "e5",
+      "1..2",
+      "--1",
+      "1,5",
   };
   int failures = 0;
   for (const char* text : cases) expect_same(text, true, failures);
@@ -125,10 +196,11 @@ TEST(ScanInteger, AgreesWithTheCLibraryOnHardCases) {
 // Strings built from the pieces numbers and listings are made of, so that
 // every branch of the reader meets every neighbour.
 std::string random_text(std::mt19937_64& random) {
-  static const char* pieces[] = {"0", "1", "5", "9", "12", "0000", "99999999", ".", "e", "E",
-                                 "+", "-", "x", "X", "p", "P", "a", "f", "i", "n", "N", "I",
-                                 "F", "t", "y", "inf", "nan", "infinity", " ", "\t", "\n", "Q",
-                                 "e+", "E-0", "0x", "1.2345E+02", "-5.0000E-02", "(", ")"};
+  static const char* pieces[] = {
+      "0",  "1", "5",  "9",   "12", "0000",       "99999999",    ".",        "e", "E",
+      "+",  "-", "x",  "X",   "p",  "P",          "a",           "f",        "i", "n",
+      "N",  "I", "F",  "t",   "y",  "inf",        "nan",         "infinity", " ", "\t",
+      "\n", "Q", "e+", "E-0", "0x", "1.2345E+02", "-5.0000E-02", "(",        ")"};
   std::uniform_int_distribution<int> count(0, 7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   std::string text;
@@ -185,16 +257,16 @@ TEST(ScanFields, MatchesTheCLibraryOnRowFormats) {
     std::FILE* in = open_text(copy);
     long id = -1;
     double v[7] = {-1, -1, -1, -1, -1, -1, -1};
-    int want = std::fscanf(in, "%ld %lf %lf %lf %lf %lf %lf %lf ", &id, &v[0], &v[1], &v[2],
-                           &v[3], &v[4], &v[5], &v[6]);
+    int want = std::fscanf(in, "%ld %lf %lf %lf %lf %lf %lf %lf ", &id, &v[0], &v[1], &v[2], &v[3],
+                           &v[4], &v[5], &v[6]);
     long want_consumed = std::ftell(in);
     std::fclose(in);
 
     line_cursor cursor(copy);
     std::int32_t our_id = -1;
     double w[7] = {-1, -1, -1, -1, -1, -1, -1};
-    int got = scan_fields(cursor, trailing_space::yes, our_id, w[0], w[1], w[2], w[3], w[4],
-                          w[5], w[6]);
+    int got =
+        scan_fields(cursor, trailing_space::yes, our_id, w[0], w[1], w[2], w[3], w[4], w[5], w[6]);
     EXPECT_EQ(got, want);
     EXPECT_EQ(our_id, id);
     for (int i = 0; i < 7; ++i) {

@@ -1,0 +1,228 @@
+// The whole run, end to end, with every result file written by hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/scratch_run.h"
+
+namespace quorlan {
+namespace {
+
+using testing::lines;
+
+const std::string forces = "      F O R C E S   I N   B E A M   E L E M E N T S";
+const std::string beams = "      B E A M   E L E M E N T   D E F I N I T I O N";
+const std::string grids = "      G R I D   P O I N T   D E F I N I T I O N";
+
+// Grids 1, 2 and 3 at x = 0, 2 and 5; element 101 joins 1 and 2, 102 joins 2 and 3.
+std::string model() {
+  return lines({grids, "h", "h", "h", "  1  0  0.0E+00  0.0E+00  0.0E+00",
+                "  2  0  2.0E+00  0.0E+00  0.0E+00", "  3  0  5.0E+00  1.0E+00  0.0E+00", "", beams,
+                "h", "h", "h", "  101  10  1  2  E", "  102  10  2  3  E", ""});
+}
+
+std::string force_section(std::initializer_list<std::string_view> rows) {
+  return lines({forces, "h", "h", "h"}) + lines(rows) + "\n";
+}
+
+const std::string_view pair_101[] = {
+    "  101  0.0  -5.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
+    "       1.0   3.0E+01 -1.0E+00  1.0E+01  2.5E+00  3.5E+00  4.5E+00"};
+
+const std::string line_101_a =
+    " -5.0000e+001  1.0000e+000  1.0000e+001  2.0000e+000  3.0000e+000  4.0000e+000\n";
+const std::string line_101_b =
+    "  3.0000e+001 -1.0000e+000  1.0000e+001  2.5000e+000  3.5000e+000  4.5000e+000\n";
+const std::string summary_101_a =
+    "101 \t 1 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t -5.0000e+001 \t  1.0000e+000 \t "
+    " 1.0000e+001 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000  \n";
+const std::string summary_101_b =
+    "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t  3.0000e+001 \t -1.0000e+000 \t "
+    " 1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000\n";
+
+std::string console_of_run(const std::string& census, const std::string& force_titles) {
+  return testing::console_start("model.lis") + "\n element check \n" + census +
+         "\n beam grids \n " + beams + "\n \nkey 1  101 1 2  \nkey 2  102 2 3  \n" +
+         "\n grids_position \n " + grids + "\n \n" + "\n Begin output \n" + force_titles;
+}
+
+const std::string forces_echo = " " + forces + "\n \n";
+
+TEST(ForcePass, WritesEveryFileForOneElement) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", model() + force_section({pair_101[0], pair_101[1]}));
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console,
+            console_of_run(forces_echo + " 101 \n\n\n Output filenames \n\n 101.bfa \n 101.bfb \n",
+                           forces_echo) +
+                testing::console_end());
+  EXPECT_EQ(dir.read("101.bfa"), line_101_a);
+  EXPECT_EQ(dir.read("101.bfb"), line_101_b);
+  EXPECT_EQ(dir.read("beam_summary.out"), summary_101_a + summary_101_b);
+  EXPECT_EQ(dir.read("BM1.out"), " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t  3.0000e+001 \n");
+  EXPECT_EQ(dir.read("BM2.out"), " 0.0000e+000 \t  1.0000e+000 \n 2.0000e+000 \t -1.0000e+000 \n");
+  EXPECT_EQ(dir.read("shear1.out"),
+            " 0.0000e+000 \t  1.0000e+001 \n 2.0000e+000 \t  1.0000e+001 \n");
+  EXPECT_EQ(dir.read("shear2.out"),
+            " 0.0000e+000 \t  2.0000e+000 \n 2.0000e+000 \t  2.5000e+000 \n");
+  EXPECT_EQ(dir.read("absolute_values.out"),
+            " 1 \t 0.00000e+000 \t 5.00000e+001 \t 1.00000e+001 \n"
+            " 2 \t 2.00000e+000 \t 3.00000e+001 \t 1.00000e+001 \n"
+            " 3 \t 5.00000e+000 \t 0.00000e+000 \t 0.00000e+000 \n");
+}
+
+TEST(ForcePass, SharedGridsAndSecondSectionsAddToTheSameFiles) {
+  testing::scratch_dir dir;
+  dir.write(
+      "model.lis",
+      model() +
+          force_section({pair_101[0], pair_101[1],
+                         // fewer numbers than the format: the rest from the line before
+                         "  102  0.0   3.0E+01 -2.0E+00",
+                         "       1.0  -8.0E+01 -3.0E+00 -2.0E+01  5.0E+00  6.0E+00  7.0E+00"}) +
+          force_section({"  101  0.0  -6.0E+01  0.0E+00  1.0E+00  0.0E+00  0.0E+00  0.0E+00",
+                         // an end-A line, then a line without E: the rows end
+                         "       1.0   9.9  9.9  9.9", "  102  0.0  1.0E+00", "      1.0 E"}));
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("101.bfa"),
+            line_101_a +
+                " -6.0000e+001  0.0000e+000  1.0000e+000  0.0000e+000  0.0000e+000  0.0000e+000\n");
+  EXPECT_EQ(dir.read("101.bfb"), line_101_b);
+  EXPECT_EQ(dir.read("102.bfa"),
+            "  3.0000e+001 -2.0000e+000  1.0000e+001  2.5000e+000  3.5000e+000  4.5000e+000\n");
+  EXPECT_EQ(dir.read("102.bfb"),
+            " -8.0000e+001 -3.0000e+000 -2.0000e+001  5.0000e+000  6.0000e+000  7.0000e+000\n");
+  // Grid 2 is end B of 101 and end A of 102: its x twice in a row.
+  EXPECT_EQ(dir.read("BM1.out"),
+            " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t  3.0000e+001 \n"
+            " 2.0000e+000 \t  3.0000e+001 \n 5.0000e+000 \t -8.0000e+001 \n"
+            " 0.0000e+000 \t -6.0000e+001 \n");
+  EXPECT_EQ(dir.read("beam_summary.out"),
+            summary_101_a + summary_101_b +
+                "102 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  3.0000e+001 \t "
+                "-2.0000e+000 \t  1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000  \n"
+                "102 \t 3 \t  5.0000e+000 \t  1.0000e+000 \t  0.0000e+000\t -8.0000e+001 \t "
+                "-3.0000e+000 \t -2.0000e+001 \t  5.0000e+000 \t  6.0000e+000 \t  7.0000e+000\n"
+                "101 \t 1 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t -6.0000e+001 \t  "
+                "0.0000e+000 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000  \n");
+  EXPECT_EQ(dir.read("absolute_values.out"),
+            " 1 \t 0.00000e+000 \t 6.00000e+001 \t 1.00000e+001 \n"
+            " 2 \t 2.00000e+000 \t 3.00000e+001 \t 1.00000e+001 \n"
+            " 3 \t 5.00000e+000 \t 8.00000e+001 \t 2.00000e+001 \n");
+}
+
+TEST(ForcePass, StopsAtAGridOrElementThatTheModelLacks) {
+  struct row {
+    const char* name;
+    std::string listing;
+    std::string message;
+    std::string element_file;  // 101.bfa: the failing line is in it for a missing grid
+  };
+  const row rows[] = {
+      {"no grid section",
+       lines({beams, "h", "h", "h", "  101  10  1  2  E", ""}) +
+           force_section({pair_101[0], pair_101[1]}),
+       "\n Error: grid 1 not found \n", line_101_a},
+      {"an element no definition names",
+       model() + force_section({"  999  0.0  -5.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
+                                pair_101[1]}),
+       "\n Error: element 999 not found \n", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::scratch_dir dir;
+    dir.write("model.lis", r.listing);
+    testing::run_result run = testing::run_on(dir, "model.lis");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.console.ends_with(r.message)) << run.console;
+    EXPECT_NE(run.console.find("\n Begin output \n" + forces_echo + r.message), std::string::npos);
+    EXPECT_EQ(dir.read("beam_summary.out"), "");
+    EXPECT_EQ(dir.read("BM1.out"), "");
+    if (dir.exists("101.bfa")) {
+      EXPECT_EQ(dir.read("101.bfa"), r.element_file);
+    }
+  }
+}
+
+TEST(ForcePass, UsesEveryDefinitionAndTheLastOfEach) {
+  testing::scratch_dir dir;
+  // Element 101 is defined three times; only the census of one element is
+  // taken, but every definition is searched and the last one wins.
+  dir.write("model.lis",
+            lines({grids, "h", "h", "h", "  1  0  0.0E+00  0.0E+00  0.0E+00",
+                   "  2  0  2.0E+00  0.0E+00  0.0E+00", "", beams, "h", "h", "h",
+                   "  101  10  3  3  E", "  7  10  3  3  E", "  101  10  2  1  E", ""}) +
+                force_section({pair_101[0], pair_101[1]}));
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("BM1.out"), " 2.0000e+000 \t -5.0000e+001 \n 0.0000e+000 \t  3.0000e+001 \n");
+}
+
+TEST(ForcePass, GivesAnElementWithoutCensusItsOwnFiles) {
+  testing::scratch_dir dir;
+  // The census stops at the "x" line (its reads run across lines and find no
+  // number there), so it records no element; the force pass reads the "x"
+  // line as end B of 101 and goes on with 102.
+  dir.write("model.lis",
+            model() + force_section(
+                          {pair_101[0], "   x  1.0  3.0E+01", pair_101[0],
+                           "       1.0   3.0E+01 -1.0E+00  1.0E+01  2.5E+00  3.5E+00  4.5E+00"}));
+  std::string text = dir.read("model.lis");
+  text.replace(text.rfind("  101  0.0"), 5, "  102");
+  dir.write("model.lis", text);
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("\n element check \n" + forces_echo +
+                             "\n\n Output filenames \n\n\n beam grids"),
+            std::string::npos);
+  EXPECT_EQ(dir.read("101.bfa"), line_101_a);
+  EXPECT_EQ(dir.read("101.bfb"), line_101_a);  // nothing parsed: the values of end A stay
+  EXPECT_EQ(dir.read("102.bfa"), line_101_a);
+  EXPECT_EQ(dir.read("102.bfb"), line_101_b);
+}
+
+TEST(ForcePass, ReportsOutputThatCouldNotBeWritten) {
+  for (const char* name : {"BM1.out", "101.bfb"}) {
+    SCOPED_TRACE(name);
+    testing::scratch_dir dir;
+    dir.write("model.lis", model() + force_section({pair_101[0], pair_101[1]}));
+    ASSERT_EQ(::symlink("/dev/full", dir.file(name).c_str()), 0);
+    testing::run_result run = testing::run_on(dir, "model.lis");
+    EXPECT_EQ(run.status, 1);
+    // The failure is found when the files are closed, after the closing listing.
+    std::string tail = testing::console_end() + " Failed to write file: " + name + " \n";
+    EXPECT_TRUE(run.console.ends_with(tail)) << run.console;
+  }
+}
+
+TEST(ForcePass, HandlesTenThousandElementsWithinTheOpenFileLimit) {
+  testing::scratch_dir dir;
+  std::string listing = lines({grids, "h", "h", "h"});
+  for (int g = 1; g <= 10001; ++g)
+    listing += "  " + std::to_string(g) + "  0  1.0E+00 0.0E+00 0.0E+00\n";
+  listing += "\n" + lines({beams, "h", "h", "h"});
+  for (int e = 1; e <= 10000; ++e) {
+    listing +=
+        "  " + std::to_string(e) + " 1 " + std::to_string(e) + " " + std::to_string(e + 1) + " E\n";
+  }
+  listing += "\n" + lines({forces, "h", "h", "h"});
+  for (int e = 1; e <= 10000; ++e) {
+    listing += "  " + std::to_string(e) + " 0.0 1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00\n";
+    listing += "    1.0 -1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00\n";
+  }
+  dir.write("model.lis", listing);
+  testing::run_result run = testing::run_in(dir, {"model.lis\n", 1024});
+  EXPECT_EQ(run.status, 0);
+  for (const char* name : {"1.bfa", "5000.bfa", "10000.bfa"}) {
+    EXPECT_EQ(dir.read(name),
+              "  1.0000e+000  2.0000e+000  3.0000e+000  4.0000e+000  5.0000e+000  6.0000e+000\n");
+  }
+  EXPECT_EQ(dir.read("10000.bfb"),
+            " -1.0000e+000  2.0000e+000  3.0000e+000  4.0000e+000  5.0000e+000  6.0000e+000\n");
+}
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,102 @@
+// The element census: ids met in the force sections and their files.
+#include "listing/element_census.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "run_failure.h"
+#include "support/scratch_run.h"
+
+namespace quorlan {
+namespace {
+
+using testing::lines;
+
+const std::string forces = "  F O R C E S   I N   B E A M   E L E M E N T S";
+
+TEST(ElementCensus, ListsTheIdsAndCreatesEmptyFilesForEach) {
+  struct row {
+    const char* name;
+    std::string listing;
+    std::string console_ids;    // what the scan prints
+    std::string console_files;  // the names after "Output filenames"
+    std::vector<std::int32_t> ids;
+  };
+  const row rows[] = {
+      {"no force section", lines({"nothing", "E"}), "", "", {}},
+      {"two elements",
+       lines({forces, "h", "h", "h",
+              "  101  0.0  -5.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
+              "       1.0   3.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
+              "  102  0.0  -5.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
+              "       1.0   3.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00", "end"}),
+       " " + forces + "\n \n 101 \n 102 \n",
+       " 101.bfa \n 101.bfb \n 102.bfa \n 102.bfb \n",
+       {101, 102}},
+      {"a negative id; rows of integers only; rows split over lines",
+       lines({forces, "h", "h", "h", "  -7  0 1 2 3 4 5 6", "  1 1 2 3", "4 5 6", "end"}),
+       " " + forces + "\n \n -7 \n",
+       " -7.bfa \n -7.bfb \n",
+       {-7}},
+      {"an element in two sections, the second title right after a row",
+       lines({forces, "h", "h", "h", "  5  0.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00",
+              "  1.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00", forces, "h", "h", "h",
+              "  5  0.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00",
+              "  1.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00"}),
+       // White space before the second title is skipped by the row read.
+       " " + forces + "\n \n 5 \n " + forces.substr(2) + "\n \n 5 \n",
+       " 5.bfa \n 5.bfb \n 5.bfa \n 5.bfb \n",
+       {5, 5}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::stage_fixture run(r.listing);
+    element_check(run.state);
+    EXPECT_EQ(run.state.console.text(), "\n element check \n" + r.console_ids +
+                                            "\n\n Output filenames \n\n" + r.console_files);
+    EXPECT_EQ(run.state.census.element_list, r.ids);
+    for (std::int32_t id : r.ids) {
+      EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfa"), "");
+      EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfb"), "");
+    }
+    // The listing is rewound for the next stage.
+    std::string_view first;
+    ASSERT_EQ(run.state.files.listing.read_line(first), !r.listing.empty());
+    EXPECT_EQ(first, r.listing.substr(0, r.listing.find('\n') + 1));
+  }
+}
+
+TEST(ElementCensus, LeavesTheValuesOfItsLastReadInTheForceLine) {
+  testing::stage_fixture run(
+      lines({forces, "h", "h", "h", "  9  0.5 1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00",
+             "  0.75 7.0E+00 8.0E+00", "stop"}));
+  element_check(run.state);
+  const force_line& f = run.state.force;
+  EXPECT_EQ(f.element_id, 9);
+  EXPECT_EQ(f.lead, 0.75);
+  EXPECT_EQ(f.bm1, 7.0);
+  EXPECT_EQ(f.bm2, 8.0);
+  EXPECT_EQ(f.shear1, 3.0);
+  EXPECT_EQ(f.value6, 6.0);
+  EXPECT_EQ(run.state.census.element_list, std::vector<std::int32_t>{9});
+}
+
+TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
+  testing::stage_fixture run(lines({forces, "h", "h", "h", "101 0 1 2 3 4 5 6", "1 1 2 3 4 5 6",
+                                    "102 0 1 2 3 4 5 6", "1 1 2 3 4 5 6"}));
+  ASSERT_EQ(::mkdir("102.bfb", 0755), 0);
+  try {
+    element_check(run.state);
+    ADD_FAILURE() << "the census went on";
+  } catch (const run_failure& failure) {
+    EXPECT_EQ(failure.message, " Failed to open file: 102.bfb \n");
+  }
+  EXPECT_EQ(run.state.console.text(), "\n element check \n " + forces +
+                                          "\n \n 101 \n 102 \n\n\n Output filenames \n\n"
+                                          " 101.bfa \n 101.bfb \n 102.bfa \n");
+}
+
+}  // namespace
+}  // namespace quorlan
