@@ -12,3 +12,6 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_TESTS=ON -DQUORLAN_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# A short fuzzing run of the whole pipeline (scripts/fuzz.sh runs longer ones).
+scripts/fuzz.sh 60
