@@ -1,79 +1,144 @@
 #include "forces/force_pass.h"
 
-#include "forces/lookups.h"
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "forces/batch_workers.h"
+#include "forces/force_batch.h"
 #include "listing/section_scan.h"
+#include "run_failure.h"
 #include "run_state.h"
-#include "text/format.h"
 
 namespace quorlan {
 
 namespace {
 
-constexpr std::string_view end_a_summary =
-    "%ld \t %ld \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e "
-    "\t %12.4e  \n";
-constexpr std::string_view end_b_summary =
-    "%ld \t %ld \t %12.4e \t %12.4e \t %12.4e\t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t "
-    "%12.4e\n";
+// Large enough that handing a batch over costs little, small enough that
+// the batches in flight stay a few megabytes.
+constexpr std::size_t batch_row_bytes = std::size_t{256} << 10;
+// Each batch in flight holds about six times its rows in results.
+constexpr std::size_t most_batches_in_flight = 12;
 
-void write_element_line(run_state& state, element_end end, std::string& scratch) {
-  const force_line& f = state.force;
-  scratch.clear();
-  print(scratch, " %12.4e %12.4e %12.4e %12.4e %12.4e %12.4e\n",
-        {f.bm1, f.bm2, f.shear1, f.shear2, f.value5, f.value6});
-  state.census.files.append(f.element_id, end, scratch);
+std::size_t worker_threads() {
+  std::size_t processors = usable_processors();
+  return processors <= 1 ? 0 : processors - 1;
 }
 
-// The summary line and the four curve lines of a force row at `grid_id`.
-void write_results(run_state& state, std::string_view summary_format, std::int32_t grid_id) {
-  const force_line& f = state.force;
-  const coordinates& at = state.current_coordinates;
-  out_file& summary = state.files.output(output_slot::beam_summary);
-  print(summary.text(), summary_format,
-        {f.element_id, grid_id, at.x, at.y, at.z, f.bm1, f.bm2, f.shear1, f.shear2, f.value5,
-         f.value6});
-  summary.written();
-  const std::pair<output_slot, double> curves[] = {{output_slot::bm1, f.bm1},
-                                                   {output_slot::bm2, f.bm2},
-                                                   {output_slot::shear1, f.shear1},
-                                                   {output_slot::shear2, f.shear2}};
-  for (const auto& [slot, value] : curves) {
-    out_file& curve = state.files.output(slot);
-    print(curve.text(), "%12.4e \t %12.4e \n", {at.x, value});
-    curve.written();
+// The scan copies rows into batches; workers write them; the batches are
+// then added to the files in listing order.
+class force_pipeline {
+ public:
+  explicit force_pipeline(run_state& state)
+      : state_(state),
+        values_(state.force),
+        workers_(worker_threads(),
+                 [this](force_batch& batch) {
+                   // Guessed starting values; a batch whose rows all carry
+                   // every field does not depend on them.
+                   write_batch(batch, force_line{}, state_.elements, state_.node);
+                 }),
+        most_in_flight_(std::min<std::size_t>(2 * worker_threads() + 2, most_batches_in_flight)) {
+    title_echoes_.set_flush_size(std::numeric_limits<std::size_t>::max());
   }
-}
 
-void force_rows(run_state& state) {
-  listing_reader& listing = state.files.listing;
-  force_line& f = state.force;
-  std::string scratch;
-  std::string_view line;
-  while (read_data_line(listing, line)) {
-    line_cursor end_a(line);
-    scan_fields(end_a, trailing_space::yes, f.element_id, f.lead, f.bm1, f.bm2, f.shear1, f.shear2,
-                f.value5, f.value6);
-    lookup_element(state);
-    write_element_line(state, element_end::a, scratch);
-    find_grid(state, state.end_a_grid);
-    write_results(state, end_a_summary, state.end_a_grid);
+  out_file& title_echoes() { return title_echoes_; }
 
-    if (!read_data_line(listing, line)) return;
-    line_cursor end_b(line);
-    scan_fields(end_b, trailing_space::yes, f.lead, f.bm1, f.bm2, f.shear1, f.shear2, f.value5,
-                f.value6);
-    write_element_line(state, element_end::b, scratch);
-    find_grid(state, state.end_b_grid);
-    write_results(state, end_b_summary, state.end_b_grid);
+  void read_rows() {
+    take_titles();
+    listing_reader& listing = state_.files.listing;
+    std::string_view line;
+    while (read_data_line(listing, line)) {
+      force_batch& batch = current();
+      force_batch::row_pair pair{};
+      pair.a_begin = batch.text.size();
+      batch.text.append(line);
+      pair.a_end = pair.b_begin = pair.b_end = batch.text.size();
+      bool has_end_b = read_data_line(listing, line);
+      if (has_end_b) {
+        batch.text.append(line);
+        pair.b_end = batch.text.size();
+      }
+      batch.pairs.push_back(pair);
+      if (batch.row_bytes() >= batch_row_bytes) hand_in();
+      if (!has_end_b) return;
+    }
   }
-}
+
+  void finish() {
+    take_titles();
+    if (batch_ != nullptr) hand_in();
+    while (std::unique_ptr<force_batch> batch = workers_.take_oldest()) add_to_files(*batch);
+    state_.force = values_;
+  }
+
+ private:
+  force_batch& current() {
+    if (batch_ == nullptr) batch_ = std::make_unique<force_batch>();
+    return *batch_;
+  }
+
+  // Titles are echoed when their batch reaches the files, so that a run
+  // that stops shows only the titles met before the row that stopped it.
+  void take_titles() {
+    std::string& echoes = title_echoes_.text();
+    if (echoes.empty()) return;
+    current().titles.push_back({current().pairs.size(), std::move(echoes)});
+    echoes.clear();
+  }
+
+  void hand_in() {
+    workers_.submit(std::move(batch_));
+    while (workers_.in_flight() > most_in_flight_) add_to_files(*workers_.take_oldest());
+  }
+
+  void add_to_files(force_batch& batch) {
+    if (batch.used_earlier_values) {
+      write_batch(batch, values_, state_.elements, state_.node);
+    }
+    values_ = batch.last_values;
+    bool failed = !batch.failure.empty();
+    for (const force_batch::title_echo& title : batch.titles) {
+      if (!failed || title.before_pair <= batch.pairs_written) state_.console.text() += title.text;
+    }
+    state_.console.written();
+    append(output_slot::beam_summary, batch.summary);
+    const output_slot curves[] = {output_slot::bm1, output_slot::bm2, output_slot::shear1,
+                                  output_slot::shear2};
+    for (std::size_t i = 0; i < batch.curves.size(); ++i) append(curves[i], batch.curves[i]);
+    std::string_view element_text = batch.element_text;
+    for (const force_batch::element_piece& piece : batch.element_pieces) {
+      state_.census.files.append(piece.id, piece.end,
+                                 element_text.substr(piece.begin, piece.end_offset - piece.begin));
+    }
+    for (const force_batch::envelope_hit& hit : batch.hits) {
+      state_.node.raise_envelopes(hit.row, hit.bm1_magnitude, hit.shear1_magnitude);
+    }
+    if (failed) throw run_failure{batch.failure};
+  }
+
+  void append(output_slot slot, const std::string& text) {
+    out_file& out = state_.files.output(slot);
+    out.text() += text;
+    out.written();
+  }
+
+  run_state& state_;
+  force_line values_;  // those after the last batch added to the files
+  out_file title_echoes_;
+  std::unique_ptr<force_batch> batch_;
+  batch_workers workers_;
+  std::size_t most_in_flight_;
+};
 
 }  // namespace
 
 void force_pass(run_state& state) {
+  force_pipeline pipeline(state);
   section_scan(
-      state.files.listing, state.console, forces_title, [&] { force_rows(state); },
+      state.files.listing, pipeline.title_echoes(), forces_title, [&] { pipeline.read_rows(); },
       rewind_at_end::no);
+  pipeline.finish();
 }
 
 }  // namespace quorlan

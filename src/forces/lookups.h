@@ -2,18 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "listing/element_table.h"
+#include "listing/grid_table.h"
 
 namespace quorlan {
 
-struct run_state;
+// The last definition of `element_id`; null, with `failure` set to the
+// run's message, when no definition names it.
+const element_row* lookup_element(const element_table& elements, std::int32_t element_id,
+                                  std::string& failure);
 
-// Sets the end grids of the element of the current force row, from its last
-// definition; ends the run when no definition names it.
-void lookup_element(run_state& state);
-
-// Sets the current coordinates to those of the first grid row with `grid_id`
-// and raises that grid's envelopes with the current force row; ends the run
-// when no grid has that id.
-void find_grid(run_state& state, std::int32_t grid_id);
+// The first grid row with `grid_id`; node_table::no_row, with `failure` set
+// to the run's message, when no grid has that id.
+std::size_t find_grid(const node_table& node, std::int32_t grid_id, std::string& failure);
 
 }  // namespace quorlan

@@ -1,7 +1,8 @@
 // The two result files of each beam element, "<id>.bfa" (end A) and
 // "<id>.bfb" (end B). Models have tens of thousands of elements, more than a
 // process may hold open, so lines are gathered in memory and written in
-// large pieces, each file opened only for the moment of the write.
+// large pieces; files the process cannot keep open are opened only for the
+// moment of the write.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,7 @@ class element_files {
     std::string name;
     std::string text;
     bool created = false;
+    int fd = -1;  // while it stays open
   };
   struct element_entry {
     pending_file a;
@@ -49,10 +51,17 @@ class element_files {
   };
 
   element_entry& entry(std::int32_t id);
+  bool create_file(pending_file& file);
+  void note_failure(const pending_file& file);
+  std::size_t open_file_budget();
   void write_out(pending_file& file);
   void write_all_gathered();
 
+  static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);
+
   file_identity listing_;
+  std::size_t open_file_budget_ = unknown_budget;
+  std::size_t open_files_ = 0;
   std::size_t gather_limit_ = default_gather_limit;
   std::size_t gathered_ = 0;
   std::vector<element_entry> entries_;

@@ -16,9 +16,16 @@ void node_table::add(const grid_row& row) {
   rows_.push_back(row);
 }
 
-grid_row* node_table::find(std::int32_t id) {
+std::size_t node_table::find(std::int32_t id) const {
   auto found = first_row_.find(id);
-  return found == first_row_.end() ? nullptr : &rows_[found->second];
+  return found == first_row_.end() ? no_row : found->second;
+}
+
+void node_table::raise_envelopes(std::size_t index, double bm1_magnitude, double shear1_magnitude) {
+  // Only a strictly larger value replaces, so a NaN never does.
+  grid_row& row = rows_[index];
+  if (bm1_magnitude > row.envelope_bm1) row.envelope_bm1 = bm1_magnitude;
+  if (shear1_magnitude > row.envelope_shear1) row.envelope_shear1 = shear1_magnitude;
 }
 
 void clear_nodes(run_state& state) { state.node.clear(); }

@@ -24,8 +24,11 @@ class node_table {
   void clear();
   // Rows keep reading order; a grid read twice takes two rows.
   void add(const grid_row& row);
-  // The first row with `id`, or null.
-  grid_row* find(std::int32_t id);
+  static constexpr std::size_t no_row = static_cast<std::size_t>(-1);
+  // The index of the first row with `id`, or no_row.
+  std::size_t find(std::int32_t id) const;
+  // Raises the envelopes of row `index` to these magnitudes where they are larger.
+  void raise_envelopes(std::size_t index, double bm1_magnitude, double shear1_magnitude);
   const std::vector<grid_row>& rows() const { return rows_; }
   std::size_t size() const { return rows_.size(); }
 

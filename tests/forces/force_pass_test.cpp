@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/scratch_run.h"
@@ -198,30 +199,83 @@ TEST(ForcePass, ReportsOutputThatCouldNotBeWritten) {
   }
 }
 
-TEST(ForcePass, HandlesTenThousandElementsWithinTheOpenFileLimit) {
-  testing::scratch_dir dir;
+// Elements 1 to n on grids 1 to n + 1; every element's end-A row is
+// complete except those of `partial_from` to `partial_to`, which lack their
+// last three values and so take them from the end-B row before.
+std::string many_elements(int n, int partial_from, int partial_to, int missing_grid = 0) {
   std::string listing = lines({grids, "h", "h", "h"});
-  for (int g = 1; g <= 10001; ++g)
-    listing += "  " + std::to_string(g) + "  0  1.0E+00 0.0E+00 0.0E+00\n";
-  listing += "\n" + lines({beams, "h", "h", "h"});
-  for (int e = 1; e <= 10000; ++e) {
-    listing +=
-        "  " + std::to_string(e) + " 1 " + std::to_string(e) + " " + std::to_string(e + 1) + " E\n";
+  for (int g = 1; g <= n + 1; ++g) {
+    if (g == missing_grid) continue;
+    listing += testing::cat({"  ", std::to_string(g), "  0  1.0E+00 0.0E+00 0.0E+00\n"});
   }
-  listing += "\n" + lines({forces, "h", "h", "h"});
-  for (int e = 1; e <= 10000; ++e) {
-    listing += "  " + std::to_string(e) + " 0.0 1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00\n";
-    listing += "    1.0 -1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00\n";
+  listing += "\n";
+  listing += lines({beams, "h", "h", "h"});
+  for (int e = 1; e <= n; ++e) {
+    listing += testing::cat(
+        {"  ", std::to_string(e), " 1 ", std::to_string(e), " ", std::to_string(e + 1), " E\n"});
   }
-  dir.write("model.lis", listing);
-  testing::run_result run = testing::run_in(dir, {"model.lis\n", 1024});
-  EXPECT_EQ(run.status, 0);
-  for (const char* name : {"1.bfa", "5000.bfa", "10000.bfa"}) {
-    EXPECT_EQ(dir.read(name),
-              "  1.0000e+000  2.0000e+000  3.0000e+000  4.0000e+000  5.0000e+000  6.0000e+000\n");
+  listing += "\n";
+  listing += lines({forces, "h", "h", "h"});
+  for (int e = 1; e <= n; ++e) {
+    bool partial = e >= partial_from && e <= partial_to;
+    listing += testing::cat({"  ", std::to_string(e),
+                             partial ? " 0.0 1.0E+00 2.0E+00 3.0E+00\n"
+                                     : " 0.0 1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00\n"});
+    listing += "    1.0 -1.0E+00 2.0E+00 3.0E+00 7.0E+00 8.0E+00 9.0E+00\n";
   }
-  EXPECT_EQ(dir.read("10000.bfb"),
-            " -1.0000e+000  2.0000e+000  3.0000e+000  4.0000e+000  5.0000e+000  6.0000e+000\n");
+  return listing;
+}
+
+const std::string many_end_a =
+    "  1.0000e+000  2.0000e+000  3.0000e+000  4.0000e+000  5.0000e+000  6.0000e+000\n";
+const std::string many_partial_end_a =
+    "  1.0000e+000  2.0000e+000  3.0000e+000  7.0000e+000  8.0000e+000  9.0000e+000\n";
+const std::string many_end_b =
+    " -1.0000e+000  2.0000e+000  3.0000e+000  7.0000e+000  8.0000e+000  9.0000e+000\n";
+
+// Large listings are written by worker threads in batches; on one processor
+// or many, the bytes must be the same.
+TEST(ForcePass, HandlesTenThousandElementsWithinTheOpenFileLimit) {
+  for (bool one_processor : {false, true}) {
+    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
+    testing::scratch_dir dir;
+    dir.write("model.lis", many_elements(10000, 4000, 4999));
+    testing::run_result run = testing::run_in(dir, {"model.lis\n", 1024, one_processor});
+    EXPECT_EQ(run.status, 0);
+    for (int e : {1, 3999, 4000, 4500, 4999, 5000, 10000}) {
+      SCOPED_TRACE(e);
+      std::string name = std::to_string(e);
+      EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})),
+                e >= 4000 && e <= 4999 ? many_partial_end_a : many_end_a);
+      EXPECT_EQ(dir.read(testing::cat({name, ".bfb"})), many_end_b);
+    }
+    std::string summary = dir.read("beam_summary.out");
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 20000);
+    EXPECT_TRUE(summary.ends_with(
+        "10000 \t 10001 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -1.0000e+000 \t "
+        " 2.0000e+000 \t  3.0000e+000 \t  7.0000e+000 \t  8.0000e+000 \t  9.0000e+000\n"));
+  }
+}
+
+TEST(ForcePass, KeepsEverythingBeforeAFailureDeepInALargeListing) {
+  for (bool one_processor : {false, true}) {
+    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
+    testing::scratch_dir dir;
+    // Grid 9001 is missing: end B of element 9000 fails.
+    dir.write("model.lis", many_elements(10000, 0, 0, 9001));
+    testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.console.ends_with(
+        testing::cat({" \n\n Begin output \n", forces_echo, "\n Error: grid 9001 not found \n"})));
+    std::string summary = dir.read("beam_summary.out");
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 2 * 8999 + 1);
+    EXPECT_TRUE(summary.ends_with(
+        "9000 \t 9000 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  1.0000e+000 \t "
+        " 2.0000e+000 \t  3.0000e+000 \t  4.0000e+000 \t  5.0000e+000 \t  6.0000e+000  \n"));
+    EXPECT_EQ(dir.read("9000.bfb"), many_end_b);  // written before the grid was looked up
+    EXPECT_EQ(dir.read("9001.bfa"), "");
+    EXPECT_EQ(dir.read("absolute_values.out"), "");
+  }
 }
 
 }  // namespace

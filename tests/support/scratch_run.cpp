@@ -1,6 +1,7 @@
 #include "support/scratch_run.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,12 @@ run_result run_in(const scratch_dir& dir, const run_options& options) {
       rlimit limit{options.open_files, options.open_files};
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
     }
+    if (options.one_processor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(0, &one);
+      if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(125);
+    }
     ::execl(QUORLAN_BINARY, "quorlan", static_cast<char*>(nullptr));
     ::_exit(126);
   }
@@ -88,6 +95,12 @@ std::string console_start(std::string_view listing_name) {
 std::string console_end() {
   return "\n beam_summary.out \n BM1.out \n BM2.out \n shear1.out \n shear2.out \n grids.out \n"
          " key.out \n absolute_values.out \n";
+}
+
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
 }
 
 std::string lines(std::initializer_list<std::string_view> each) {

@@ -27,8 +27,9 @@ class scratch_dir {
 };
 
 struct run_options {
-  std::string input;      // standard input: the listing's name and its line feed
-  rlim_t open_files = 0;  // limit on open files, when not 0
+  std::string input;           // standard input: the listing's name and its line feed
+  rlim_t open_files = 0;       // limit on open files, when not 0
+  bool one_processor = false;  // pinned to one processor: no worker threads
 };
 
 struct run_result {
@@ -47,6 +48,9 @@ std::string console_end();
 
 // Lines joined with "\n" after each, to keep fixture listings readable.
 std::string lines(std::initializer_list<std::string_view> each);
+
+// The parts, one after another.
+std::string cat(std::initializer_list<std::string_view> parts);
 
 }  // namespace quorlan::testing
 

@@ -1,0 +1,252 @@
+// Measures quorlan against the floor of the same machine, in one run:
+//   quorlan_bench run [SIZE_MIB...] [--elements N] [--runs R]
+//     for each size: generates (or reuses) a listing in bench/out/, runs
+//     quorlan on it R times in a scratch folder, then measures the floor
+//     (reading the listing once, plus writing as many bytes as quorlan wrote
+//     into one new file in the same folder), and prints the times, their
+//     ratio, MB/s of listing, peak resident memory, bytes and a checksum.
+//   quorlan_bench differential [COUNT]
+//     compares the number reader and writer with sscanf/snprintf on COUNT
+//     generated values each.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "make_listing.h"
+#include "text/format.h"
+#include "text/scan.h"
+
+namespace fs = std::filesystem;
+using namespace quorlan;
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct child_run {
+  double seconds = 0;
+  long peak_rss_kib = 0;
+  int status = -1;
+};
+
+// Runs argv in `folder` with stdin from `input` (or /dev/null) and stdout to /dev/null.
+child_run run_child(const std::vector<std::string>& argv, const fs::path& folder,
+                    const std::string& input, const std::string& output = "/dev/null") {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
+    int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    if (::chdir(folder.c_str()) != 0) ::_exit(125);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(126);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  child_run result;
+  result.seconds = seconds_since(start);
+  result.peak_rss_kib = usage.ru_maxrss;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+void empty_folder(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+}
+
+struct output_summary {
+  std::uint64_t bytes = 0;
+  std::uint64_t checksum = 1469598103934665603ull;
+  std::size_t files = 0;
+};
+
+// Bytes of every file in `folder` and one checksum over them in name order.
+output_summary summarize(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  output_summary summary;
+  std::vector<char> block(1 << 20);
+  for (const fs::path& file : files) {
+    if (file.filename() == ".stdin") continue;
+    ++summary.files;
+    int fd = ::open(file.c_str(), O_RDONLY);
+    for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
+      summary.bytes += static_cast<std::uint64_t>(got);
+      for (ssize_t i = 0; i < got; ++i) {
+        summary.checksum =
+            (summary.checksum ^ static_cast<unsigned char>(block[i])) * 1099511628211ull;
+      }
+    }
+    ::close(fd);
+  }
+  return summary;
+}
+
+// The floor: read the listing once, then write `bytes` into one new file.
+double floor_seconds(const fs::path& listing, const fs::path& folder, std::uint64_t bytes) {
+  double read = run_child({"cat", listing.string()}, folder, "").seconds;
+  auto start = std::chrono::steady_clock::now();
+  std::vector<char> block(1 << 20, 'x');
+  int fd = ::open((folder / "floor.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  for (std::uint64_t left = bytes; left > 0;) {
+    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    if (::write(fd, block.data(), piece) != static_cast<ssize_t>(piece)) break;
+    left -= piece;
+  }
+  ::close(fd);
+  double write = seconds_since(start);
+  fs::remove(folder / "floor.out");
+  return read + write;
+}
+
+int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int runs,
+                  const std::string& quorlan) {
+  fs::path out = fs::path("bench") / "out";
+  fs::create_directories(out);
+  std::printf("quorlan %s, %d elements, %d runs each, %u processors\n", quorlan.c_str(), elements,
+              runs, std::thread::hardware_concurrency());
+  std::printf("%8s %14s %12s %8s %9s %10s %12s %18s\n", "MiB", "quorlan s", "floor s", "ratio",
+              "MB/s", "peak MiB", "written MB", "checksum");
+  for (int size : sizes_mib) {
+    fs::path listing =
+        out / ("listing-" + std::to_string(size) + "M-" + std::to_string(elements) + ".lis");
+    if (!fs::exists(listing)) {
+      bench::listing_shape shape;
+      shape.grids = elements + 1;
+      shape.load_cases = bench::load_cases_for(std::uint64_t(size) << 20, elements);
+      bench::make_listing(listing.string(), shape);
+    }
+    fs::path folder = out / "run";
+    fs::path input = out / "name.txt";
+    {
+      std::FILE* f = std::fopen(input.c_str(), "w");
+      std::fprintf(f, "%s\n", fs::absolute(listing).c_str());
+      std::fclose(f);
+    }
+    std::vector<double> times, floors;
+    long peak = 0;
+    output_summary summary;
+    for (int r = 0; r < runs; ++r) {
+      empty_folder(folder);
+      child_run run =
+          run_child({fs::absolute(quorlan).string()}, folder, fs::absolute(input).string());
+      if (run.status != 0) {
+        std::fprintf(stderr, "quorlan exited with %d\n", run.status);
+        return 1;
+      }
+      times.push_back(run.seconds);
+      peak = std::max(peak, run.peak_rss_kib);
+      summary = summarize(folder);
+      empty_folder(folder);
+      floors.push_back(floor_seconds(fs::absolute(listing), folder, summary.bytes));
+    }
+    double best = *std::min_element(times.begin(), times.end());
+    double spread = *std::max_element(times.begin(), times.end()) - best;
+    double floor = *std::min_element(floors.begin(), floors.end());
+    double listing_mb = static_cast<double>(fs::file_size(listing)) / 1e6;
+    std::printf("%8d %8.3f±%-5.3f %12.3f %8.2f %9.1f %10.1f %12.1f %18llx\n", size, best, spread,
+                floor, best / floor, listing_mb / best, peak / 1024.0,
+                static_cast<double>(summary.bytes) / 1e6,
+                static_cast<unsigned long long>(summary.checksum));
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+// Compares our reader and writer with the C library on `count` values each.
+int run_differential(long count) {
+  std::mt19937_64 random(99);
+  std::uniform_int_distribution<int> exponent(-320, 310);
+  std::uniform_int_distribution<int> digits(1, 17);
+  long mismatches = 0;
+  char text[64];
+  char ours[max_conversion_chars];
+  for (long i = 0; i < count; ++i) {
+    double v = std::bit_cast<double>(random());
+    if (i % 2 == 0) v = std::ldexp(static_cast<double>(random() >> 11), exponent(random) / 10);
+    // Writing: "%12.4e", "%12.5e" and "%lf".
+    for (int precision : {4, 5}) {
+      std::snprintf(text, sizeof text, "%.*e", precision, v);
+      std::string want = text;
+      std::size_t e = want.find('e');
+      if (e != std::string::npos && want.size() - e == 4)
+        want.insert(want.begin() + long(e) + 2, '0');
+      if (want.size() < 12) want.insert(want.begin(), 12 - want.size(), ' ');
+      if (std::string(ours, write_exponential(ours, v, 12, precision)) != want) ++mismatches;
+    }
+    char fixed[400];
+    std::snprintf(fixed, sizeof fixed, "%f", v);
+    if (std::string(ours, write_fixed(ours, v, 6)) != fixed) ++mismatches;
+    // Reading: the number as a solver prints it, with a random digit count.
+    std::snprintf(text, sizeof text, "%.*E", digits(random), v);
+    double want_value = -1, got_value = -1;
+    int want_n = 0;
+    int want_fields = std::sscanf(text, "%lf%n", &want_value, &want_n);
+    line_cursor in(text);
+    int got_fields = scan_fields(in, trailing_space::no, got_value);
+    if (want_fields != got_fields ||
+        std::bit_cast<std::uint64_t>(want_value) != std::bit_cast<std::uint64_t>(got_value) ||
+        want_n != static_cast<int>(std::strlen(text) - in.rest().size())) {
+      ++mismatches;
+    }
+  }
+  std::printf("differential: %ld values read and written, %ld mismatches\n", count, mismatches);
+  return mismatches == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "differential") {
+    return run_differential(args.size() > 1 ? std::stol(args[1]) : 2000000);
+  }
+  if (args.empty() || args[0] != "run") {
+    std::fprintf(
+        stderr,
+        "usage: quorlan_bench run [SIZE_MIB...] [--elements N] [--runs R] [--quorlan PATH]\n"
+        "       quorlan_bench differential [COUNT]\n");
+    return 2;
+  }
+  std::vector<int> sizes;
+  std::int32_t elements = 20000;
+  int runs = 3;
+  std::string quorlan = "build/quorlan";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--elements" && i + 1 < args.size()) {
+      elements = std::stoi(args[++i]);
+    } else if (args[i] == "--runs" && i + 1 < args.size()) {
+      runs = std::stoi(args[++i]);
+    } else if (args[i] == "--quorlan" && i + 1 < args.size()) {
+      quorlan = args[++i];
+    } else {
+      sizes.push_back(std::stoi(args[i]));
+    }
+  }
+  if (sizes.empty()) sizes = {64, 256};
+  return run_benchmark(sizes, elements, runs, quorlan);
+}

@@ -1,0 +1,89 @@
+#include "forces/batch_workers.h"
+
+#include <sched.h>
+
+namespace quorlan {
+
+std::size_t usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+  unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : hardware;
+}
+
+batch_workers::batch_workers(std::size_t threads, work each) : each_(std::move(each)) {
+  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+batch_workers::~batch_workers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void batch_workers::submit(std::unique_ptr<force_batch> batch) {
+  auto entry = std::make_shared<slot>();
+  entry->batch = std::move(batch);
+  if (threads_.empty()) {
+    each_(*entry->batch);
+    entry->taken = entry->done = true;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    slots_.push_back(entry);
+  }
+  work_ready_.notify_one();
+}
+
+std::unique_ptr<force_batch> batch_workers::take_oldest() {
+  std::unique_lock lock(mutex_);
+  if (slots_.empty()) return nullptr;
+  std::shared_ptr<slot> oldest = slots_.front();
+  batch_done_.wait(lock, [&] { return oldest->done; });
+  slots_.pop_front();
+  return std::move(oldest->batch);
+}
+
+std::size_t batch_workers::in_flight() const {
+  std::lock_guard lock(mutex_);
+  return slots_.size();
+}
+
+void batch_workers::run() {
+  for (;;) {
+    std::shared_ptr<slot> next;
+    {
+      std::unique_lock lock(mutex_);
+      work_ready_.wait(lock, [&] {
+        if (stopping_) return true;
+        for (const auto& entry : slots_) {
+          if (!entry->taken) return true;
+        }
+        return false;
+      });
+      if (stopping_) return;
+      for (const auto& entry : slots_) {
+        if (!entry->taken) {
+          next = entry;
+          break;
+        }
+      }
+      next->taken = true;
+    }
+    each_(*next->batch);
+    {
+      std::lock_guard lock(mutex_);
+      next->done = true;
+    }
+    batch_done_.notify_all();
+  }
+}
+
+}  // namespace quorlan

@@ -1,0 +1,102 @@
+#include "forces/force_batch.h"
+
+#include <cmath>
+
+#include "forces/lookups.h"
+#include "text/format.h"
+#include "text/scan.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr std::string_view end_a_summary =
+    "%ld \t %ld \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e "
+    "\t %12.4e  \n";
+constexpr std::string_view end_b_summary =
+    "%ld \t %ld \t %12.4e \t %12.4e \t %12.4e\t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t "
+    "%12.4e\n";
+
+class batch_writer {
+ public:
+  batch_writer(force_batch& batch, const force_line& values, const element_table& elements,
+               const node_table& node)
+      : batch_(batch), f_(values), elements_(elements), node_(node) {}
+
+  // Writes one pair; false at a failure, which the batch then holds.
+  bool write_pair(const force_batch::row_pair& pair) {
+    line_cursor end_a(row(pair.a_begin, pair.a_end));
+    int assigned = scan_fields(end_a, trailing_space::yes, f_.element_id, f_.lead, f_.bm1, f_.bm2,
+                               f_.shear1, f_.shear2, f_.value5, f_.value6);
+    if (assigned < 8) batch_.used_earlier_values = true;
+    const element_row* element = lookup_element(elements_, f_.element_id, batch_.failure);
+    if (element == nullptr) return false;
+    if (!write_row(element_end::a, element->end_a_grid, end_a_summary)) return false;
+    if (pair.b_begin == pair.b_end) return true;
+
+    line_cursor end_b(row(pair.b_begin, pair.b_end));
+    assigned = scan_fields(end_b, trailing_space::yes, f_.lead, f_.bm1, f_.bm2, f_.shear1,
+                           f_.shear2, f_.value5, f_.value6);
+    if (assigned < 7) batch_.used_earlier_values = true;
+    return write_row(element_end::b, element->end_b_grid, end_b_summary);
+  }
+
+  const force_line& values() const { return f_; }
+
+ private:
+  std::string_view row(std::size_t begin, std::size_t end) const {
+    return std::string_view(batch_.text).substr(begin, end - begin);
+  }
+
+  // The element file line, then, at the end grid, the summary and curve lines.
+  bool write_row(element_end end, std::int32_t grid_id, std::string_view summary_format) {
+    std::size_t begin = batch_.element_text.size();
+    print(batch_.element_text, " %12.4e %12.4e %12.4e %12.4e %12.4e %12.4e\n",
+          {f_.bm1, f_.bm2, f_.shear1, f_.shear2, f_.value5, f_.value6});
+    batch_.element_pieces.push_back({f_.element_id, end, begin, batch_.element_text.size()});
+
+    std::size_t grid = find_grid(node_, grid_id, batch_.failure);
+    if (grid == node_table::no_row) return false;
+    const grid_row& at = node_.rows()[grid];
+    batch_.hits.push_back({grid, std::fabs(f_.bm1), std::fabs(f_.shear1)});
+    print(batch_.summary, summary_format,
+          {f_.element_id, grid_id, at.x, at.y, at.z, f_.bm1, f_.bm2, f_.shear1, f_.shear2,
+           f_.value5, f_.value6});
+    const double curve_values[] = {f_.bm1, f_.bm2, f_.shear1, f_.shear2};
+    for (std::size_t i = 0; i < batch_.curves.size(); ++i) {
+      print(batch_.curves[i], "%12.4e \t %12.4e \n", {at.x, curve_values[i]});
+    }
+    return true;
+  }
+
+  force_batch& batch_;
+  force_line f_;
+  const element_table& elements_;
+  const node_table& node_;
+};
+
+}  // namespace
+
+void force_batch::clear_results() {
+  summary.clear();
+  for (std::string& curve : curves) curve.clear();
+  element_text.clear();
+  element_pieces.clear();
+  hits.clear();
+  used_earlier_values = false;
+  pairs_written = 0;
+  failure.clear();
+}
+
+void write_batch(force_batch& batch, const force_line& values, const element_table& elements,
+                 const node_table& node) {
+  batch.clear_results();
+  batch_writer writer(batch, values, elements, node);
+  for (const force_batch::row_pair& pair : batch.pairs) {
+    if (!writer.write_pair(pair)) break;
+    ++batch.pairs_written;
+  }
+  batch.last_values = writer.values();
+}
+
+}  // namespace quorlan
