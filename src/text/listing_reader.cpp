@@ -65,29 +65,34 @@ bool listing_reader::fill() {
   }
 }
 
-bool listing_reader::read_line(std::string_view& line) {
+std::size_t listing_reader::buffer_line() {
   token_ = begin_;
   std::size_t searched = 0;  // bytes after begin_ known to hold no line feed
   for (;;) {
     const char* start = buffer_.data() + begin_;
     const void* feed = std::memchr(start + searched, '\n', end_ - begin_ - searched);
-    std::size_t length;
-    if (feed != nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
-    } else {
-      searched = end_ - begin_;
-      if (fill()) continue;
-      if (begin_ == end_) return false;
-      length = end_ - begin_;  // the last line has no line feed
-      start = buffer_.data() + begin_;
-    }
-    begin_ += length;
-    token_ = begin_;
-    const void* nul = std::memchr(start, '\0', length);
-    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-    line = std::string_view(start, length);
-    return true;
+    if (feed != nullptr)
+      return static_cast<std::size_t>(static_cast<const char*>(feed) - start) + 1;
+    searched = end_ - begin_;
+    if (!fill()) return end_ - begin_;  // the last line has no line feed
   }
+}
+
+bool listing_reader::read_line(std::string_view& line) {
+  std::size_t length = buffer_line();
+  if (length == 0) return false;
+  const char* start = buffer_.data() + begin_;
+  begin_ += length;
+  token_ = begin_;
+  const void* nul = std::memchr(start, '\0', length);
+  if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  line = std::string_view(start, length);
+  return true;
+}
+
+std::string_view listing_reader::peek_line() {
+  std::size_t length = buffer_line();
+  return std::string_view(buffer_.data() + begin_, length);
 }
 
 void listing_reader::rewind() {

@@ -44,6 +44,10 @@ class listing_reader {
   // False at the end of the listing. The view lives until the next read.
   bool read_line(std::string_view& line);
 
+  // The rest of the current line, NUL bytes and all, without reading it.
+  std::string_view peek_line();
+  void skip(std::size_t bytes) { begin_ += bytes; }
+
   // Character access for formatted reads on the stream.
   int peek() {
     return (begin_ < end_ || fill()) ? static_cast<unsigned char>(buffer_[begin_]) : end_of_input;
@@ -57,6 +61,8 @@ class listing_reader {
 
  private:
   bool fill();
+  // Makes the whole current line lie in the buffer; returns its length.
+  std::size_t buffer_line();
 
   int fd_ = -1;
   std::string path_;
