@@ -1,5 +1,6 @@
 #include "forces/batch_workers.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 namespace quorlan {
@@ -57,6 +58,7 @@ std::size_t batch_workers::in_flight() const {
 }
 
 void batch_workers::run() {
+  ::pthread_setname_np(::pthread_self(), "quorlan-worker");
   for (;;) {
     std::shared_ptr<slot> next;
     {
