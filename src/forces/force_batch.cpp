@@ -77,6 +77,12 @@ class batch_writer {
 
 }  // namespace
 
+void force_batch::clear_rows() {
+  text.clear();
+  pairs.clear();
+  titles.clear();
+}
+
 void force_batch::clear_results() {
   summary.clear();
   for (std::string& curve : curves) curve.clear();

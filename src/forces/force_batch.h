@@ -53,6 +53,7 @@ struct force_batch {
   std::string failure;
 
   std::size_t row_bytes() const { return text.size(); }
+  void clear_rows();
   void clear_results();
 };
 

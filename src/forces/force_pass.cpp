@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "forces/batch_workers.h"
 #include "forces/force_batch.h"
@@ -68,14 +69,30 @@ class force_pipeline {
   void finish() {
     take_titles();
     if (batch_ != nullptr) hand_in();
-    while (std::unique_ptr<force_batch> batch = workers_.take_oldest()) add_to_files(*batch);
+    while (std::unique_ptr<force_batch> batch = workers_.take_oldest())
+      add_and_keep(std::move(batch));
     state_.force = values_;
   }
 
  private:
+  // Batches are used again, so their buffers are allocated once: freeing
+  // them on this thread after workers filled them would spread the heap.
   force_batch& current() {
-    if (batch_ == nullptr) batch_ = std::make_unique<force_batch>();
+    if (batch_ == nullptr) {
+      if (spare_.empty()) {
+        batch_ = std::make_unique<force_batch>();
+      } else {
+        batch_ = std::move(spare_.back());
+        spare_.pop_back();
+        batch_->clear_rows();
+      }
+    }
     return *batch_;
+  }
+
+  void add_and_keep(std::unique_ptr<force_batch> batch) {
+    add_to_files(*batch);
+    spare_.push_back(std::move(batch));
   }
 
   // Titles are echoed when their batch reaches the files, so that a run
@@ -89,7 +106,7 @@ class force_pipeline {
 
   void hand_in() {
     workers_.submit(std::move(batch_));
-    while (workers_.in_flight() > most_in_flight_) add_to_files(*workers_.take_oldest());
+    while (workers_.in_flight() > most_in_flight_) add_and_keep(workers_.take_oldest());
   }
 
   void add_to_files(force_batch& batch) {
@@ -127,6 +144,7 @@ class force_pipeline {
   force_line values_;  // those after the last batch added to the files
   out_file title_echoes_;
   std::unique_ptr<force_batch> batch_;
+  std::vector<std::unique_ptr<force_batch>> spare_;
   batch_workers workers_;
   std::size_t most_in_flight_;
 };

@@ -60,6 +60,8 @@ namespace detail {
 // Converts the characters a "%lf" conversion collected, as glibc does with
 // strtod; false when no prefix of them is a number.
 bool convert_real(std::string_view token, double& value);
+// Whether convert_real would succeed, without converting plain decimals.
+bool would_convert(std::string_view token);
 
 // glibc reads a letter of "nan" or "infinity" and keeps it consumed even when
 // it does not match.
@@ -137,9 +139,10 @@ bool collect_digits(Source& in, int c, bool got_sign) {
 
 }  // namespace detail
 
-// "%lf": skips white space, then reads a real as glibc does.
+// The characters of a "%lf" conversion, white space skipped, collected as
+// glibc collects them; in.token() then holds them.
 template <class Source>
-scan_result scan_real(Source& in, double& value) {
+scan_result collect_real(Source& in) {
   skip_space(in);
   int c = in.peek();
   if (c == end_of_input) return scan_result::input_failure;
@@ -154,8 +157,23 @@ scan_result scan_real(Source& in, double& value) {
   int lower = to_lower(c);
   bool collected = (lower == 'n' || lower == 'i') ? detail::collect_special(in, lower)
                                                   : detail::collect_digits(in, c, got_sign);
-  if (!collected) return scan_result::mismatch;
+  return collected ? scan_result::assigned : scan_result::mismatch;
+}
+
+// "%lf": skips white space, then reads a real as glibc does.
+template <class Source>
+scan_result scan_real(Source& in, double& value) {
+  scan_result collected = collect_real(in);
+  if (collected != scan_result::assigned) return collected;
   return detail::convert_real(in.token(), value) ? scan_result::assigned : scan_result::mismatch;
+}
+
+// "%lf" without keeping the value: what scan_real would return and consume.
+template <class Source>
+scan_result skip_real(Source& in) {
+  scan_result collected = collect_real(in);
+  if (collected != scan_result::assigned) return collected;
+  return detail::would_convert(in.token()) ? scan_result::assigned : scan_result::mismatch;
 }
 
 // "%ld" into a 32-bit integer: the value saturates at the 32-bit range, as a

@@ -63,7 +63,19 @@ scanned our_scan(const std::string& text, bool real) {
   return out;
 }
 
+// skip_real must fail and consume exactly as scan_real does.
+bool skip_agrees(const std::string& text) {
+  line_cursor scanning(text);
+  line_cursor skipping(text);
+  double ignored = 0;
+  scan_result scanned_result = scan_real(scanning, ignored);
+  return skip_real(skipping) == scanned_result && skipping.rest().size() == scanning.rest().size();
+}
+
 void expect_same(const std::string& text, bool real, int& failures) {
+  if (real && !skip_agrees(text) && ++failures <= 5) {
+    ADD_FAILURE() << "skip_real differs from scan_real on \"" << text << "\"";
+  }
   scanned want = c_library_scan(text, real ? "%lf" : "%ld", real);
   scanned got = our_scan(text, real);
   if (want.result == got.result && want.bits == got.bits && want.consumed == got.consumed) return;
