@@ -74,6 +74,7 @@ void open_files(run_state& state, std::FILE* input) {
     std::string name(output_names[i]);
     // An output that is the listing itself would destroy it before it is read.
     opened[i] = !names_file(name, files.listing.identity()) && files.outputs[i].create(name);
+    files.outputs[i].write_through(state.writer);
   }
   // Every file is opened before any is reported, as users see in the transcript.
   if (!listing_opened) failed_to_open(files.listing_name);

@@ -8,6 +8,7 @@
 #include "listing/element_census.h"
 #include "listing/element_table.h"
 #include "listing/grid_table.h"
+#include "text/background_writer.h"
 #include "text/out_file.h"
 
 namespace quorlan {
@@ -32,6 +33,7 @@ struct coordinates {
 };
 
 struct run_state {
+  background_writer writer;  // first in, last out: it outlives the files it writes
   out_file console;
   file_set files;
   force_line force;

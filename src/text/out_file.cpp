@@ -41,12 +41,22 @@ void out_file::attach(int fd, const std::string& name) {
 void out_file::flush() {
   if (buffer_.empty()) return;
   // After a failure the file is lost anyway; stop spending writes on it.
+  if (writer_ != nullptr && fd_ >= 0 && !failed_) {
+    writer_->write(fd_, name_, std::move(buffer_), background_failure_);
+    buffer_ = writer_->take_buffer();
+    buffer_.reserve(flush_size_);
+    return;
+  }
   if (failed_ || fd_ < 0 || !write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;
   buffer_.clear();
 }
 
 bool out_file::finish() {
   flush();
+  if (writer_ != nullptr) {
+    writer_->wait_idle();
+    if (background_failure_.failed) failed_ = true;
+  }
   if (owns_fd_ && fd_ >= 0) {
     if (::close(fd_) != 0) failed_ = true;
     fd_ = -1;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "text/background_writer.h"
+
 namespace quorlan {
 
 class out_file {
@@ -20,6 +22,8 @@ class out_file {
   bool create(const std::string& name);
   // Writes to an open descriptor (the console) under `name`.
   void attach(int fd, const std::string& name);
+  // Hands full blocks to `writer` instead of writing them here.
+  void write_through(background_writer& writer) { writer_ = &writer; }
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
 
@@ -38,6 +42,8 @@ class out_file {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool failed_ = false;
+  background_writer* writer_ = nullptr;
+  write_failure background_failure_;
   std::size_t flush_size_ = default_flush_size;
   std::string name_;
   std::string buffer_;

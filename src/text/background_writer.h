@@ -1,0 +1,58 @@
+// One thread that does the program's file writes, in the order they are
+// handed in, so that formatting and scanning go on while the data reaches
+// the files.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorlan {
+
+// Where a failed write is noted: the first failure's file name.
+struct write_failure {
+  bool failed = false;
+  std::string first_name;
+};
+
+class background_writer {
+ public:
+  static constexpr std::size_t default_queue_limit = std::size_t{16} << 20;
+
+  background_writer();
+  ~background_writer();
+  background_writer(const background_writer&) = delete;
+  background_writer& operator=(const background_writer&) = delete;
+
+  // Queues `data` for `fd`, the file `name`. Waits while too much is queued already.
+  void write(int fd, const std::string& name, std::string&& data, write_failure& failure);
+  // A cleared buffer to fill next, with room kept from earlier use.
+  std::string take_buffer();
+  // Returns when everything queued is written.
+  void wait_idle();
+
+ private:
+  struct job {
+    int fd;
+    std::string name;
+    std::string data;
+    write_failure* failure;
+  };
+  void run();
+
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable progressed_;
+  std::deque<job> jobs_;
+  std::vector<std::string> spare_;
+  std::size_t queued_bytes_ = 0;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace quorlan
