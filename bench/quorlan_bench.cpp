@@ -23,9 +23,9 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "forces/batch_workers.h"
 #include "make_listing.h"
 #include "text/format.h"
 #include "text/scan.h"
@@ -127,8 +127,8 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
                   const std::string& quorlan) {
   fs::path out = fs::path("bench") / "out";
   fs::create_directories(out);
-  std::printf("quorlan %s, %d elements, %d runs each, %u processors\n", quorlan.c_str(), elements,
-              runs, std::thread::hardware_concurrency());
+  std::printf("quorlan %s, %d elements, %d runs each, %zu processors usable\n", quorlan.c_str(),
+              elements, runs, usable_processors());
   std::printf("%8s %14s %12s %8s %9s %10s %12s %18s\n", "MiB", "quorlan s", "floor s", "ratio",
               "MB/s", "peak MiB", "written MB", "checksum");
   for (int size : sizes_mib) {

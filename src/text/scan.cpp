@@ -44,9 +44,16 @@ bool convert_real(std::string_view token, double& value) {
 bool would_convert(std::string_view token) {
   // The collected text of a plain decimal has a digit exactly when strtod
   // takes a number from it: an exponent needs a digit before it.
-  if (is_plain_decimal(token)) return token.find_first_of("0123456789") != std::string_view::npos;
-  double ignored;
-  return convert_with_strtod(token, ignored);
+  bool digit = false;
+  for (char c : token) {
+    if (is_digit(c)) {
+      digit = true;
+    } else if (c != '.' && c != 'e' && c != 'E' && c != '-' && c != '+') {
+      double ignored;
+      return convert_with_strtod(token, ignored);
+    }
+  }
+  return digit;
 }
 
 }  // namespace quorlan::detail
