@@ -67,7 +67,7 @@ void element_files::append(std::int32_t id, element_end end, std::string_view te
   }
   files.at(end).text.append(text);
   gathered_ += text.size();
-  if (gathered_ >= gather_limit_) write_all_gathered();
+  if (gathered_ >= gather_limit) write_all_gathered();
 }
 
 void element_files::write_out(pending_file& file) {

@@ -20,10 +20,10 @@ std::string element_file_name(std::int32_t id, element_end end);
 
 class element_files {
  public:
-  static constexpr std::size_t default_gather_limit = std::size_t{32} << 20;
+  // Lines gathered before all are written out.
+  static constexpr std::size_t gather_limit = std::size_t{32} << 20;
 
   void set_listing(const file_identity& listing) { listing_ = listing; }
-  void set_gather_limit(std::size_t bytes) { gather_limit_ = bytes; }
 
   // Creates (or truncates) a file of `id` the first time it is named;
   // false when it cannot be created.
@@ -62,7 +62,6 @@ class element_files {
   file_identity listing_;
   std::size_t open_file_budget_ = unknown_budget;
   std::size_t open_files_ = 0;
-  std::size_t gather_limit_ = default_gather_limit;
   std::size_t gathered_ = 0;
   std::vector<element_entry> entries_;
   std::unordered_map<std::int32_t, std::size_t> index_;

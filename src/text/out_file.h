@@ -24,7 +24,6 @@ class out_file {
   void attach(int fd, const std::string& name);
   // Hands full blocks to `writer` instead of writing them here.
   void write_through(background_writer& writer) { writer_ = &writer; }
-  bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
 
   // Append to text(), then call written(), which writes the block when it is large.
