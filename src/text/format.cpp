@@ -1,9 +1,13 @@
 #include "text/format.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace quorlan {
 
@@ -34,13 +38,90 @@ char* widen_exponent(char* begin, char* end) {
   std::abort();
 }
 
+// The fast path of write_exponential, for the values listings hold: a
+// normal double, a modest exponent, a few digits. The value is scaled into
+// [10^p, 10^(p+1)) in x87 long double, whose 64-bit mantissa keeps the
+// error below 1e-13 of the last digit; a value whose rounding that close to
+// a tie could go either way is left to the exact path (null returned).
+constexpr int fast_power_limit = 24;  // 10^24 is still exact in long double
+
+const long double* powers_of_ten() {
+  static const auto table = [] {
+    std::array<long double, 2 * fast_power_limit + 1> powers{};
+    long double power = 1;
+    powers[fast_power_limit] = 1;
+    for (int k = 1; k <= fast_power_limit; ++k) {
+      power *= 10;
+      powers[fast_power_limit + k] = power;
+      powers[fast_power_limit - k] = 1 / power;
+    }
+    return powers;
+  }();
+  return table.data() + fast_power_limit;
+}
+
+char* write_exponent_digits(char* out, int exponent) {
+  *out++ = exponent < 0 ? '-' : '+';
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  out[0] = static_cast<char>('0' + magnitude / 100);
+  out[1] = static_cast<char>('0' + magnitude / 10 % 10);
+  out[2] = static_cast<char>('0' + magnitude % 10);
+  return out + 3;
+}
+
+char* fast_exponential(char* out, double value, int precision) {
+  if constexpr (std::numeric_limits<long double>::digits < 64) return nullptr;
+  if (precision > 9 || !std::isnormal(value)) return nullptr;
+  const std::uint64_t lower = static_cast<std::uint64_t>(powers_of_ten()[precision]);
+  const std::uint64_t upper = lower * 10;
+  double magnitude = std::fabs(value);
+  int binary_exponent =
+      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7ff) - 1023;
+  // floor(binary_exponent * log10(2)): the decimal exponent, or one less.
+  int exponent = (binary_exponent * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int shift = precision - exponent;
+    if (shift < -fast_power_limit || shift > fast_power_limit) return nullptr;
+    long double scaled = magnitude * powers_of_ten()[shift];
+    if (scaled < lower) {
+      --exponent;
+      continue;
+    }
+    if (scaled >= upper) {
+      ++exponent;
+      continue;
+    }
+    auto digits = static_cast<std::uint64_t>(scaled);
+    long double fraction = scaled - static_cast<long double>(digits);
+    if (std::fabs(fraction - 0.5L) < 1e-9L) return nullptr;
+    if (fraction > 0.5L) ++digits;
+    if (digits == upper) {
+      digits = lower;
+      ++exponent;
+    }
+    if (value < 0) *out++ = '-';
+    char* point = out + 1;
+    char* last = point + precision;
+    for (char* p = last; p > point; --p, digits /= 10) *p = static_cast<char>('0' + digits % 10);
+    *out = static_cast<char>('0' + digits);
+    *point = '.';
+    out = precision > 0 ? last + 1 : point;
+    *out++ = 'e';
+    return write_exponent_digits(out, exponent);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 char* write_exponential(char* out, double value, int width, int precision) {
-  char* end = std::to_chars(out, out + max_conversion_chars, value, std::chars_format::scientific,
-                            precision)
-                  .ptr;
-  if (std::isfinite(value)) end = widen_exponent(out, end);
+  char* end = fast_exponential(out, value, precision);
+  if (end == nullptr) {
+    end = std::to_chars(out, out + max_conversion_chars, value, std::chars_format::scientific,
+                        precision)
+              .ptr;
+    if (std::isfinite(value)) end = widen_exponent(out, end);
+  }
   return pad_left(out, end, width);
 }
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -121,6 +122,13 @@ TEST(FormatNumbers, AgreeWithTheCLibraryOnHardCases) {
       expect_same(v, failures);
     }
   }
+  // Exact ties at the fifth and sixth significant digit: round half to even.
+  for (int k = 0; k < 2000; ++k) {
+    for (int m = 0; m <= 8; ++m) {
+      expect_same((10000 + k + 0.5) * std::pow(10.0, m), failures);
+      expect_same(-(100000 + k + 0.5) * std::pow(10.0, m), failures);
+    }
+  }
   // Ties at four and five decimals: k + 0.5 units of the last digit, exact in binary.
   for (int k = 0; k < 4000; ++k) {
     for (double scale : {1.0 / 1024, 1.0 / 32, 1.0, 1024.0})
@@ -139,6 +147,11 @@ TEST(FormatNumbers, AgreeWithTheCLibraryOnGeneratedValues) {
     expect_same(mantissa(random) * std::pow(10.0, exponent(random)), failures);
     // Values printed to four decimals and read back, as listings hold them.
     expect_same(std::round(mantissa(random) * 1e4) / 1e4, failures);
+    // Values as solvers print them, read back: seven digits, small exponents.
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%.6E",
+                  mantissa(random) * std::pow(10.0, exponent(random)));
+    expect_same(std::strtod(printed, nullptr), failures);
   }
   EXPECT_EQ(failures, 0);
 }
