@@ -99,7 +99,12 @@ void census_rows(run_state& state) {
   for (;;) {
     if (reader.read(row_end::a) <= 0 || reader.read(row_end::b) <= 0) break;
     state.census.element_list.push_back(state.force.element_id);
-    print(state.console.text(), " %ld \n", {state.force.element_id});
+    // The format " %ld \n", written directly: this runs once per force row pair.
+    char number[24];
+    std::string& console = state.console.text();
+    console += ' ';
+    console.append(number, write_integer(number, state.force.element_id));
+    console += " \n";
     state.console.written();
   }
   reader.convert_reals();
