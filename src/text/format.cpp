@@ -72,7 +72,9 @@ char* write_exponent_digits(char* out, int exponent) {
 char* fast_exponential(char* out, double value, int precision) {
   if constexpr (std::numeric_limits<long double>::digits < 64) return nullptr;
   if (precision > 9 || !std::isnormal(value)) return nullptr;
-  const std::uint64_t lower = static_cast<std::uint64_t>(powers_of_ten()[precision]);
+  constexpr std::uint64_t integer_powers[] = {1,      10,      100,      1000,      10000,
+                                              100000, 1000000, 10000000, 100000000, 1000000000};
+  const std::uint64_t lower = integer_powers[precision];
   const std::uint64_t upper = lower * 10;
   double magnitude = std::fabs(value);
   int binary_exponent =
@@ -91,8 +93,13 @@ char* fast_exponential(char* out, double value, int precision) {
       ++exponent;
       continue;
     }
-    auto digits = static_cast<std::uint64_t>(scaled);
-    long double fraction = scaled - static_cast<long double>(digits);
+    // floor(scaled) without a long double to integer conversion, which
+    // changes the x87 control word and stalls: adding 2^63 rounds to an
+    // integer, which then converts exactly through double.
+    long double whole = (scaled + 0x1p63L) - 0x1p63L;
+    if (whole > scaled) whole -= 1;
+    long double fraction = scaled - whole;
+    auto digits = static_cast<std::uint64_t>(static_cast<double>(whole));
     if (std::fabs(fraction - 0.5L) < 1e-9L) return nullptr;
     if (fraction > 0.5L) ++digits;
     if (digits == upper) {
