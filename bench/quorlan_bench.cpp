@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "forces/batch_workers.h"
 #include "make_listing.h"
+#include "processors.h"
 #include "text/format.h"
 #include "text/scan.h"
 

@@ -1,20 +1,8 @@
 #include "forces/batch_workers.h"
 
 #include <pthread.h>
-#include <sched.h>
 
 namespace quorlan {
-
-std::size_t usable_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-    int count = CPU_COUNT(&set);
-    if (count > 0) return static_cast<std::size_t>(count);
-  }
-  unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : hardware;
-}
 
 batch_workers::batch_workers(std::size_t threads, work each) : each_(std::move(each)) {
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });

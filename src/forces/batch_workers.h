@@ -15,9 +15,6 @@
 
 namespace quorlan {
 
-// The processors this process may run on.
-std::size_t usable_processors();
-
 class batch_workers {
  public:
   using work = std::function<void(force_batch&)>;

@@ -8,6 +8,7 @@
 #include "forces/batch_workers.h"
 #include "forces/force_batch.h"
 #include "listing/section_scan.h"
+#include "processors.h"
 #include "run_failure.h"
 #include "run_state.h"
 

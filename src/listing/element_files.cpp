@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "processors.h"
 #include "run_failure.h"
 #include "text/format.h"
 #include "text/out_file.h"
@@ -70,23 +75,56 @@ void element_files::append(std::int32_t id, element_end end, std::string_view te
   if (gathered_ >= gather_limit) write_all_gathered();
 }
 
-void element_files::write_out(pending_file& file) {
-  if (file.text.empty()) return;
+bool element_files::write_out(pending_file& file) {
+  if (file.text.empty()) return true;
   int fd = file.fd >= 0 ? file.fd : ::open(file.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   bool ok = fd >= 0 && write_all(fd, file.text.data(), file.text.size());
   if (file.fd < 0 && fd >= 0 && ::close(fd) != 0) ok = false;
-  if (!ok) note_failure(file);
   file.text.clear();
+  return ok;
 }
 
 void element_files::note_failure(const pending_file& file) {
   if (first_failure_.empty()) first_failure_ = file.name;
 }
 
+// Writes the files of entries [begin, end); returns the first that failed, or null.
+const element_files::pending_file* element_files::write_range(std::size_t begin, std::size_t end) {
+  const pending_file* failed = nullptr;
+  for (std::size_t i = begin; i < end; ++i) {
+    for (pending_file* file : {&entries_[i].a, &entries_[i].b}) {
+      if (!write_out(*file) && failed == nullptr) failed = file;
+    }
+  }
+  return failed;
+}
+
 void element_files::write_all_gathered() {
-  for (element_entry& entry : entries_) {
-    write_out(entry.a);
-    write_out(entry.b);
+  // Files are independent, and writes to different files run side by side
+  // in the kernel, so large models write on several threads.
+  constexpr std::size_t entries_per_thread = 1024;
+  std::size_t threads =
+      std::min({usable_processors(), std::size_t{8}, entries_.size() / entries_per_thread + 1});
+  std::size_t share = (entries_.size() + threads - 1) / threads;
+  std::vector<const pending_file*> failed(threads, nullptr);
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 0; t < threads; ++t) {
+    std::size_t begin = std::min(entries_.size(), t * share);
+    std::size_t end = std::min(entries_.size(), begin + share);
+    auto write_share = [this, &failed, t, begin, end] { failed[t] = write_range(begin, end); };
+    if (t + 1 == threads) {
+      write_share();
+    } else {
+      helpers.emplace_back(write_share);
+    }
+  }
+  for (std::thread& helper : helpers) helper.join();
+  // The shares are in entry order, so the first failure is in the first share that has one.
+  for (const pending_file* file : failed) {
+    if (file != nullptr) {
+      note_failure(*file);
+      break;
+    }
   }
   gathered_ = 0;
 }

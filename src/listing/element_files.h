@@ -54,7 +54,8 @@ class element_files {
   bool create_file(pending_file& file);
   void note_failure(const pending_file& file);
   std::size_t open_file_budget();
-  void write_out(pending_file& file);
+  bool write_out(pending_file& file);
+  const pending_file* write_range(std::size_t begin, std::size_t end);
   void write_all_gathered();
 
   static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);

@@ -257,6 +257,22 @@ TEST(ForcePass, HandlesTenThousandElementsWithinTheOpenFileLimit) {
   }
 }
 
+// Element files are written on several threads; the failure named is still
+// the first element file in census order.
+TEST(ForcePass, NamesTheFirstElementFileThatCouldNotBeWritten) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", many_elements(5000, 0, 0));
+  for (const char* name : {"4900.bfb", "1500.bfb", "3000.bfa"}) {
+    ASSERT_EQ(::symlink("/dev/full", dir.file(name).c_str()), 0);
+  }
+  testing::run_result run = testing::run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.console.ends_with(
+      testing::cat({testing::console_end(), " Failed to write file: 1500.bfb \n"})));
+  EXPECT_EQ(dir.read("1499.bfb"), many_end_b);
+  EXPECT_EQ(dir.read("4999.bfa"), many_end_a);
+}
+
 TEST(ForcePass, KeepsEverythingBeforeAFailureDeepInALargeListing) {
   for (bool one_processor : {false, true}) {
     SCOPED_TRACE(one_processor ? "one processor" : "every processor");
