@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then fuzzes the whole run for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORLAN_TESTS=ON
