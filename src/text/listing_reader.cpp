@@ -43,12 +43,13 @@ bool listing_reader::open(const std::string& path) {
 bool listing_reader::fill() {
   if (at_end_ || fd_ < 0) return false;
   // Keep the unread bytes, and those of a number being read, at the front.
-  std::size_t keep = token_ < begin_ ? token_ : begin_;
-  if (keep > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + keep, end_ - keep);
-    end_ -= keep;
-    begin_ -= keep;
-    token_ -= keep < token_ ? keep : token_;
+  std::size_t done = token_ < begin_ ? token_ : begin_;
+  if (done > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + done, end_ - done);
+    end_ -= done;
+    begin_ -= done;
+    token_ -= done < token_ ? done : token_;
+    buffer_offset_ += done;
   }
   if (buffer_.size() - end_ < block_size_) buffer_.resize(end_ + block_size_);
   for (;;) {
@@ -97,6 +98,7 @@ std::string_view listing_reader::peek_line() {
 
 void listing_reader::rewind() {
   begin_ = end_ = token_ = 0;
+  buffer_offset_ = 0;
   at_end_ = false;
   if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) {
     throw run_failure{" Failed to read file: " + path_ + " \n"};

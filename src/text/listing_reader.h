@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ class listing_reader {
   // The rest of the current line, NUL bytes and all, without reading it.
   std::string_view peek_line();
   void skip(std::size_t bytes) { begin_ += bytes; }
+  // What the buffer holds from the current position on, without reading more.
+  std::string_view buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  // The current position, in bytes from the start of the listing.
+  std::uint64_t offset() const { return buffer_offset_ + begin_; }
 
   // Character access for formatted reads on the stream.
   int peek() {
@@ -72,6 +77,7 @@ class listing_reader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::size_t token_ = 0;
+  std::uint64_t buffer_offset_ = 0;  // of the buffer's first byte in the listing
   bool at_end_ = false;
 };
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "run_failure.h"
 #include "support/scratch_run.h"
@@ -96,6 +100,98 @@ TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
   EXPECT_EQ(run.state.console.text(), "\n element check \n " + forces +
                                           "\n \n 101 \n 102 \n\n\n Output filenames \n\n"
                                           " 101.bfa \n 101.bfb \n 102.bfa \n");
+}
+
+}  // namespace
+}  // namespace quorlan
+
+namespace quorlan {
+namespace {
+
+// A large listing of force pages with rows of every odd shape now and then,
+// so that the census meets them both in the lines it works out ahead and at
+// the edges of the reader's blocks.
+std::string odd_force_pages(int pages) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> odd(0, 30);
+  std::string text;
+  int id = 1;
+  for (int page = 0; page < pages; ++page) {
+    text +=
+        testing::cat({"1    MODEL   PAGE ", std::to_string(page), "\n\n", forces, "\nh\nh\nh\n"});
+    for (int row = 0; row < 50; ++row, ++id) {
+      std::string values = " 1.5E+00 -2.0E+01 3.25E+02 4.0E-01 5.0E+00 6.0E+00";
+      std::string number = std::to_string(id);
+      std::string end_a = testing::cat({"   ", number, "   0.000 ", values});
+      std::string end_b = testing::cat({"            1.000 ", values});
+      std::size_t second = end_a.find(" -2.0");
+      switch (odd(random)) {
+        case 0:  // one number too many
+          end_a += " 9.9E+00";
+          break;
+        case 1:  // split over two lines
+          end_a = testing::cat({end_a.substr(0, second), "\n", end_a.substr(second)});
+          break;
+        case 2:  // a blank line between
+          end_b = testing::cat({"\n", end_b});
+          break;
+        case 3:  // no number where one must be
+          end_b = testing::cat({"   x", end_b});
+          break;
+        case 4:  // too few numbers
+          end_a = testing::cat({"   ", number, "  0.0  1.0E+00"});
+          break;
+        case 5:  // a header right after the row
+          end_b += "\n1    MODEL   PAGE";
+          break;
+        default:
+          break;
+      }
+      text += testing::cat({end_a, "\n", end_b, "\n"});
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+// The census as the C library does it: getline for the scan, fscanf for the rows.
+std::vector<std::int32_t> c_library_census(const std::string& path, force_line& last) {
+  std::vector<std::int32_t> ids;
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  long id = 0;
+  double v[7] = {};
+  while (::getline(&line, &capacity, in) > 0) {
+    if (std::strstr(line, "F O R C E S   I N   B E A M") == nullptr) continue;
+    bool headings = true;
+    for (int i = 0; i < 3 && headings; ++i) headings = ::getline(&line, &capacity, in) > 0;
+    if (!headings) break;
+    while (std::fscanf(in, "%ld %lf %lf %lf %lf %lf %lf %lf ", &id, &v[0], &v[1], &v[2], &v[3],
+                       &v[4], &v[5], &v[6]) > 0 &&
+           std::fscanf(in, "%lf %lf %lf %lf %lf %lf %lf ", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                       &v[6]) > 0) {
+      ids.push_back(static_cast<std::int32_t>(id));
+    }
+  }
+  std::free(line);
+  std::fclose(in);
+  last = {static_cast<std::int32_t>(id), v[0], v[1], v[2], v[3], v[4], v[5], v[6]};
+  return ids;
+}
+
+TEST(ElementCensus, ReadsLargeListingsAsTheCLibraryDoes) {
+  testing::stage_fixture run(odd_force_pages(400));
+  force_line want_last;
+  std::vector<std::int32_t> want = c_library_census("model.lis", want_last);
+  element_check(run.state);
+  EXPECT_EQ(run.state.census.element_list, want);
+  EXPECT_GT(want.size(), 1000u);
+  const force_line& got = run.state.force;
+  EXPECT_EQ(got.element_id, want_last.element_id);
+  EXPECT_EQ(got.lead, want_last.lead);
+  EXPECT_EQ(got.bm1, want_last.bm1);
+  EXPECT_EQ(got.value6, want_last.value6);
 }
 
 }  // namespace
