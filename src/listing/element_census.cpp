@@ -173,7 +173,10 @@ class census_reader {
       ++blanks;
     }
     std::uint64_t at = in_.offset() + blanks;
-    if (!shapes_.covers(at) && ahead.size() >= worth_learning) shapes_.learn(in_);
+    // Learning looks at each line for both reads: worth it only with helpers.
+    if (!shapes_.covers(at) && ahead.size() >= worth_learning && has_helpers_) {
+      shapes_.learn(in_);
+    }
     const row_shapes::shape* known = shapes_.find(at);
     if (known == nullptr) return holds_row(in_.peek_line(), end, id);
     if (end == row_end::a) id = known->id;
@@ -183,6 +186,7 @@ class census_reader {
   listing_reader& in_;
   force_line& f_;
   row_shapes shapes_;
+  bool has_helpers_ = usable_processors() > 1;
   std::string unconverted_;
   row_end unconverted_end_ = row_end::a;
   bool has_unconverted_ = false;
