@@ -1,0 +1,73 @@
+// The census's formatted reads on the listing stream, "%ld %lf %lf %lf %lf
+// %lf %lf %lf " for end A and "%lf %lf %lf %lf %lf %lf %lf " for end B, as
+// fscanf does them. When the current line holds exactly the fields of the
+// read and white space, the stream read takes just that line, so the line
+// is checked as a line, which is much faster: only the element id is
+// converted, and the reals of the last such line are converted when a later
+// read needs them (only the force values the census leaves are ever used).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run_state.h"
+#include "text/listing_reader.h"
+
+namespace quorlan {
+
+enum class row_end { a, b };
+
+// What the lines of the listing hold, worked out ahead on several threads,
+// for the lines where a census read starts: after a row read as a line, the
+// read's trailing space leaves the listing at the first printing character
+// of a later line.
+class row_shapes {
+ public:
+  struct shape {
+    std::uint64_t offset;  // of the line's first printing character
+    std::int32_t id;
+    bool end_a;
+    bool end_b;
+  };
+
+  // Whether the lines at `offset` have been looked at.
+  bool covers(std::uint64_t offset) const { return offset < covered_until_; }
+  // The shape of the line whose first printing character is at `offset`, if known.
+  const shape* find(std::uint64_t offset);
+  // Works out the shapes of the whole lines the reader holds from its position on.
+  void learn(const listing_reader& in);
+
+ private:
+  void classify(std::size_t begin, std::size_t end);
+  void classify_all();
+
+  std::vector<shape> shapes_;
+  std::vector<std::string_view> texts_;
+  std::size_t next_ = 0;
+  std::uint64_t covered_until_ = 0;
+};
+
+class census_reader {
+ public:
+  census_reader(listing_reader& in, force_line& values);
+
+  // One read: the number of fields assigned, or end_of_input.
+  int read(row_end end);
+  // Both reads assign all seven reals, so the last line read as a line holds them.
+  void convert_reals();
+
+ private:
+  bool fits(row_end end, std::int32_t& id);
+
+  listing_reader& in_;
+  force_line& f_;
+  row_shapes shapes_;
+  bool has_helpers_;
+  std::string unconverted_;
+  row_end unconverted_end_ = row_end::a;
+  bool has_unconverted_ = false;
+};
+
+}  // namespace quorlan
