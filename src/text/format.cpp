@@ -152,19 +152,19 @@ struct conversion {
   std::size_t length = 0;  // characters of the format it takes, '%' included
 };
 
-// Reads "%[width][.precision][l]type" at the start of `spec`.
-conversion parse_conversion(std::string_view spec) {
+// Reads "%[width][.precision][l]type" at the start of `directive`.
+conversion parse_conversion(std::string_view directive) {
   conversion c;
   std::size_t i = 1;
-  while (i < spec.size() && is_digit_char(spec[i])) c.width = c.width * 10 + (spec[i++] - '0');
-  if (i < spec.size() && spec[i] == '.') {
+  while (i < directive.size() && is_digit_char(directive[i])) c.width = c.width * 10 + (directive[i++] - '0');
+  if (i < directive.size() && directive[i] == '.') {
     c.precision = 0;
     ++i;
-    while (i < spec.size() && is_digit_char(spec[i]))
-      c.precision = c.precision * 10 + (spec[i++] - '0');
+    while (i < directive.size() && is_digit_char(directive[i]))
+      c.precision = c.precision * 10 + (directive[i++] - '0');
   }
-  if (i < spec.size() && spec[i] == 'l') ++i;
-  if (i < spec.size()) c.type = spec[i++];
+  if (i < directive.size() && directive[i] == 'l') ++i;
+  if (i < directive.size()) c.type = directive[i++];
   c.length = i;
   return c;
 }
