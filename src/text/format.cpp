@@ -156,7 +156,8 @@ struct conversion {
 conversion parse_conversion(std::string_view directive) {
   conversion c;
   std::size_t i = 1;
-  while (i < directive.size() && is_digit_char(directive[i])) c.width = c.width * 10 + (directive[i++] - '0');
+  while (i < directive.size() && is_digit_char(directive[i]))
+    c.width = c.width * 10 + (directive[i++] - '0');
   if (i < directive.size() && directive[i] == '.') {
     c.precision = 0;
     ++i;
