@@ -21,7 +21,7 @@ std::string element_file_name(std::int32_t id, element_end end);
 class element_files {
  public:
   // Lines gathered before all are written out.
-  static constexpr std::size_t gather_limit = std::size_t{32} << 20;
+  static constexpr std::size_t gather_limit = std::size_t{24} << 20;
 
   void set_listing(const file_identity& listing) { listing_ = listing; }
 
