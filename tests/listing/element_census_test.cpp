@@ -88,8 +88,9 @@ TEST(ElementCensus, LeavesTheValuesOfItsLastReadInTheForceLine) {
 }
 
 TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
-  testing::stage_fixture run(lines({forces, "h", "h", "h", "101 0 1 2 3 4 5 6", "1 1 2 3 4 5 6",
-                                    "102 0 1 2 3 4 5 6", "1 1 2 3 4 5 6"}));
+  testing::stage_fixture run(
+      lines({forces, "h", "h", "h", "101 0 1 2 3 4 5 6", "1 1 2 3 4 5 6", "102 0 1 2 3 4 5 6",
+             "1 1 2 3 4 5 6", "103 0 1 2 3 4 5 6", "1 1 2 3 4 5 6"}));
   ASSERT_EQ(::mkdir("102.bfb", 0755), 0);
   try {
     element_check(run.state);
@@ -98,8 +99,11 @@ TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
     EXPECT_EQ(failure.message, " Failed to open file: 102.bfb \n");
   }
   EXPECT_EQ(run.state.console.text(), "\n element check \n " + forces +
-                                          "\n \n 101 \n 102 \n\n\n Output filenames \n\n"
+                                          "\n \n 101 \n 102 \n 103 \n\n\n Output filenames \n\n"
                                           " 101.bfa \n 101.bfb \n 102.bfa \n");
+  // Nothing after the file that failed is created.
+  EXPECT_TRUE(run.dir.exists("102.bfa"));
+  EXPECT_FALSE(run.dir.exists("103.bfa"));
 }
 
 }  // namespace
