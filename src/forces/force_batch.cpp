@@ -3,25 +3,16 @@
 #include <cmath>
 
 #include "forces/lookups.h"
-#include "text/format.h"
 #include "text/scan.h"
 
 namespace quorlan {
 
 namespace {
 
-constexpr std::string_view end_a_summary =
-    "%ld \t %ld \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e "
-    "\t %12.4e  \n";
-constexpr std::string_view end_b_summary =
-    "%ld \t %ld \t %12.4e \t %12.4e \t %12.4e\t %12.4e \t %12.4e \t %12.4e \t %12.4e \t %12.4e \t "
-    "%12.4e\n";
-
 class batch_writer {
  public:
-  batch_writer(force_batch& batch, const force_line& values, const element_table& elements,
-               const node_table& node)
-      : batch_(batch), f_(values), elements_(elements), node_(node) {}
+  batch_writer(force_batch& batch, const force_line& values, const force_model& model)
+      : batch_(batch), f_(values), model_(model) {}
 
   // Writes one pair; false at a failure, which the batch then holds.
   bool write_pair(const force_batch::row_pair& pair) {
@@ -29,16 +20,16 @@ class batch_writer {
     int assigned = scan_fields(end_a, trailing_space::yes, f_.element_id, f_.lead, f_.bm1, f_.bm2,
                                f_.shear1, f_.shear2, f_.value5, f_.value6);
     if (assigned < 8) batch_.used_earlier_values = true;
-    const element_row* element = lookup_element(elements_, f_.element_id, batch_.failure);
+    const element_row* element = lookup_element(model_.elements, f_.element_id, batch_.failure);
     if (element == nullptr) return false;
-    if (!write_row(element_end::a, element->end_a_grid, end_a_summary)) return false;
+    if (!write_row(element_end::a, element->end_a_grid)) return false;
     if (pair.b_begin == pair.b_end) return true;
 
     line_cursor end_b(row(pair.b_begin, pair.b_end));
     assigned = scan_fields(end_b, trailing_space::yes, f_.lead, f_.bm1, f_.bm2, f_.shear1,
                            f_.shear2, f_.value5, f_.value6);
     if (assigned < 7) batch_.used_earlier_values = true;
-    return write_row(element_end::b, element->end_b_grid, end_b_summary);
+    return write_row(element_end::b, element->end_b_grid);
   }
 
   const force_line& values() const { return f_; }
@@ -49,30 +40,28 @@ class batch_writer {
   }
 
   // The element file line, then, at the end grid, the summary and curve lines.
-  bool write_row(element_end end, std::int32_t grid_id, std::string_view summary_format) {
+  bool write_row(element_end end, std::int32_t grid_id) {
+    const force_fields forces = {exponential_field(f_.bm1),    exponential_field(f_.bm2),
+                                 exponential_field(f_.shear1), exponential_field(f_.shear2),
+                                 exponential_field(f_.value5), exponential_field(f_.value6)};
     std::size_t begin = batch_.element_text.size();
-    print(batch_.element_text, " %12.4e %12.4e %12.4e %12.4e %12.4e %12.4e\n",
-          {f_.bm1, f_.bm2, f_.shear1, f_.shear2, f_.value5, f_.value6});
+    append_element_line(batch_.element_text, forces);
     batch_.element_pieces.push_back({f_.element_id, end, begin, batch_.element_text.size()});
 
-    std::size_t grid = find_grid(node_, grid_id, batch_.failure);
+    std::size_t grid = find_grid(model_.node, grid_id, batch_.failure);
     if (grid == node_table::no_row) return false;
-    const grid_row& at = node_.rows()[grid];
+    const grid_fields& at = model_.coordinates[grid];
     batch_.hits.push_back({grid, std::fabs(f_.bm1), std::fabs(f_.shear1)});
-    print(batch_.summary, summary_format,
-          {f_.element_id, grid_id, at.x, at.y, at.z, f_.bm1, f_.bm2, f_.shear1, f_.shear2,
-           f_.value5, f_.value6});
-    const double curve_values[] = {f_.bm1, f_.bm2, f_.shear1, f_.shear2};
+    append_summary_line(batch_.summary, end, f_.element_id, grid_id, at, forces);
     for (std::size_t i = 0; i < batch_.curves.size(); ++i) {
-      print(batch_.curves[i], "%12.4e \t %12.4e \n", {at.x, curve_values[i]});
+      append_curve_line(batch_.curves[i], at.x, forces[i]);
     }
     return true;
   }
 
   force_batch& batch_;
   force_line f_;
-  const element_table& elements_;
-  const node_table& node_;
+  const force_model& model_;
 };
 
 }  // namespace
@@ -94,10 +83,9 @@ void force_batch::clear_results() {
   failure.clear();
 }
 
-void write_batch(force_batch& batch, const force_line& values, const element_table& elements,
-                 const node_table& node) {
+void write_batch(force_batch& batch, const force_line& values, const force_model& model) {
   batch.clear_results();
-  batch_writer writer(batch, values, elements, node);
+  batch_writer writer(batch, values, model);
   for (const force_batch::row_pair& pair : batch.pairs) {
     if (!writer.write_pair(pair)) break;
     ++batch.pairs_written;

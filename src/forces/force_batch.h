@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forces/force_text.h"
 #include "listing/element_files.h"
 #include "listing/element_table.h"
 #include "listing/grid_table.h"
@@ -57,9 +58,18 @@ struct force_batch {
   void clear_results();
 };
 
+// What rows are written against: the model's tables and the text of every
+// grid's coordinates.
+struct force_model {
+  force_model(const element_table& elements, const node_table& node)
+      : elements(elements), node(node), coordinates(coordinate_fields(node)) {}
+  const element_table& elements;
+  const node_table& node;
+  std::vector<grid_fields> coordinates;  // by grid row
+};
+
 // Writes the results of `batch`'s pairs starting from the force values
 // `values`, up to the first failure.
-void write_batch(force_batch& batch, const force_line& values, const element_table& elements,
-                 const node_table& node);
+void write_batch(force_batch& batch, const force_line& values, const force_model& model);
 
 }  // namespace quorlan

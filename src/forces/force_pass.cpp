@@ -34,11 +34,12 @@ class force_pipeline {
   explicit force_pipeline(run_state& state)
       : state_(state),
         values_(state.force),
+        model_(state.elements, state.node),
         workers_(worker_threads(),
                  [this](force_batch& batch) {
                    // Guessed starting values; a batch whose rows all carry
                    // every field does not depend on them.
-                   write_batch(batch, force_line{}, state_.elements, state_.node);
+                   write_batch(batch, force_line{}, model_);
                  }),
         most_in_flight_(std::min<std::size_t>(2 * worker_threads() + 2, most_batches_in_flight)) {
     title_echoes_.set_flush_size(std::numeric_limits<std::size_t>::max());
@@ -112,7 +113,7 @@ class force_pipeline {
 
   void add_to_files(force_batch& batch) {
     if (batch.used_earlier_values) {
-      write_batch(batch, values_, state_.elements, state_.node);
+      write_batch(batch, values_, model_);
     }
     values_ = batch.last_values;
     bool failed = !batch.failure.empty();
@@ -143,6 +144,7 @@ class force_pipeline {
 
   run_state& state_;
   force_line values_;  // those after the last batch added to the files
+  const force_model model_;
   out_file title_echoes_;
   std::unique_ptr<force_batch> batch_;
   std::vector<std::unique_ptr<force_batch>> spare_;
