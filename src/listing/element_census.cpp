@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "listing/census_reader.h"
@@ -87,14 +88,28 @@ void census_rows(run_state& state, census_reader& reader, early_creation& creati
   reader.convert_reals();
 }
 
-void create_element_files(run_state& state) {
-  element_files& files = state.census.files;
-  for (std::int32_t id : state.census.element_list) {
-    for (element_end end : {element_end::a, element_end::b}) {
-      std::string name = element_file_name(id, end);
-      if (!files.create(id, end)) throw run_failure{" Failed to open file: " + name + " \n"};
-      print(state.console.text(), " %s \n", {name});
+// " <id>.bfa \n <id>.bfb \n" once both files exist; a file that cannot be
+// created ends the run after the names listed before it.
+std::string created_names(element_files& files, std::int32_t id, out_file& console) {
+  std::string names;
+  for (element_end end : {element_end::a, element_end::b}) {
+    std::string name = element_file_name(id, end);
+    if (!files.create(id, end)) {
+      console.text() += names;
+      throw run_failure{" Failed to open file: " + name + " \n"};
     }
+    names.append(" ").append(name).append(" \n");
+  }
+  return names;
+}
+
+void create_element_files(run_state& state) {
+  // An element is listed at every census row that names it; its names are made once.
+  std::unordered_map<std::int32_t, std::string> listed;
+  for (std::int32_t id : state.census.element_list) {
+    auto [names, first] = listed.try_emplace(id);
+    if (first) names->second = created_names(state.census.files, id, state.console);
+    state.console.text() += names->second;
     state.console.written();
   }
 }
