@@ -1,7 +1,6 @@
 #include "listing/census_reader.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "processors.h"
 #include "text/scan.h"
@@ -43,6 +42,27 @@ bool holds_row(std::string_view line, row_end end, std::int32_t& id) {
   return count_fields(cursor, end, id) == wanted && is_all_space(cursor.rest());
 }
 
+bool ends_token(int c) { return c == end_of_input || is_scan_space(c); }
+
+// holds_row() for both reads with one pass over the line: when the line
+// starts with a plain integer, "%ld" takes the same characters as "%lf", so
+// an end-A row is eight reals and an end-B row seven.
+void classify_line(std::string_view line, row_shapes::shape& shape) {
+  line_cursor integer(line);
+  bool plain_integer =
+      scan_integer(integer, shape.id) == scan_result::assigned && ends_token(integer.peek());
+  line_cursor cursor(line);
+  int reals = 0;
+  scan_result stop = scan_result::assigned;
+  while (reals < 8 && (stop = skip_real(cursor)) == scan_result::assigned) ++reals;
+  shape.end_b = reals == 7 && stop == scan_result::input_failure;
+  if (plain_integer) {
+    shape.end_a = reals == 8 && is_all_space(cursor.rest());
+  } else {
+    shape.end_a = holds_row(line, row_end::a, shape.id);
+  }
+}
+
 }  // namespace
 
 const row_shapes::shape* row_shapes::find(std::uint64_t offset) {
@@ -50,57 +70,63 @@ const row_shapes::shape* row_shapes::find(std::uint64_t offset) {
   return next_ < shapes_.size() && shapes_[next_].offset == offset ? &shapes_[next_] : nullptr;
 }
 
-void row_shapes::learn(const listing_reader& in) {
-  std::string_view text = in.buffered();
-  std::uint64_t base = in.offset();
-  shapes_.clear();
-  texts_.clear();
-  next_ = 0;
+namespace {
+
+// Appends the shapes of the whole lines of `text` that hold a printing
+// character; `base` is the listing offset of `text`.
+void learn_shapes(std::string_view text, std::uint64_t base,
+                  std::vector<row_shapes::shape>& shapes) {
   std::size_t start = 0;
   for (std::size_t feed; (feed = text.find('\n', start)) != std::string_view::npos;
        start = feed + 1) {
     std::size_t first = start;
     while (first <= feed && is_scan_space(static_cast<unsigned char>(text[first]))) ++first;
     if (first > feed) continue;  // white space only: the trailing space skips it
-    shapes_.push_back({base + first, 0, false, false});
-    texts_.push_back(text.substr(first, feed + 1 - first));
-  }
-  covered_until_ = base + start;
-  classify_all();
-}
-
-void row_shapes::classify(std::size_t begin, std::size_t end) {
-  for (std::size_t i = begin; i < end; ++i) {
-    shape& each = shapes_[i];
-    std::int32_t unused = 0;
-    each.end_a = holds_row(texts_[i], row_end::a, each.id);
-    each.end_b = holds_row(texts_[i], row_end::b, unused);
+    row_shapes::shape shape{base + first, feed + 1 - first, 0, false, false};
+    classify_line(text.substr(first, shape.length), shape);
+    shapes.push_back(shape);
   }
 }
 
-void row_shapes::classify_all() {
-  constexpr std::size_t lines_per_thread = 2048;
-  std::size_t threads =
-      std::min({usable_processors(), std::size_t{8}, shapes_.size() / lines_per_thread + 1});
-  std::size_t share = (shapes_.size() + threads - 1) / threads;
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) {
-    std::size_t begin = std::min(shapes_.size(), t * share);
-    helpers.emplace_back(
-        [this, begin, share] { classify(begin, std::min(shapes_.size(), begin + share)); });
+}  // namespace
+
+row_shapes::row_shapes(std::size_t helpers) : team_(helpers), pieces_(team_.size()) {}
+
+void row_shapes::learn(const listing_reader& in) {
+  constexpr std::size_t bytes_per_part = std::size_t{128} << 10;
+  std::string_view text = in.buffered();
+  std::size_t whole = text.rfind('\n') + 1;  // npos + 1 == 0: no whole line
+  text = text.substr(0, whole);
+  std::size_t parts = std::min(pieces_.size(), whole / bytes_per_part + 1);
+  // Parts end at line feeds, so that every line is looked at once.
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t t = 1; t < parts; ++t) {
+    std::size_t feed = text.find('\n', std::max(cuts.back(), t * whole / parts));
+    cuts.push_back(feed == std::string_view::npos ? whole : feed + 1);
   }
-  classify(0, std::min(shapes_.size(), share));
-  for (std::thread& helper : helpers) helper.join();
+  cuts.push_back(whole);
+  team_.run(parts, [&](std::size_t t) {
+    pieces_[t].clear();
+    learn_shapes(text.substr(cuts[t], cuts[t + 1] - cuts[t]), in.offset() + cuts[t], pieces_[t]);
+  });
+  shapes_.clear();
+  for (std::size_t t = 0; t < parts; ++t) {
+    shapes_.insert(shapes_.end(), pieces_[t].begin(), pieces_[t].end());
+  }
+  next_ = 0;
+  covered_until_ = in.offset() + whole;
 }
 
 census_reader::census_reader(listing_reader& in, force_line& values)
-    : in_(in), f_(values), has_helpers_(usable_processors() > 1) {}
+    : in_(in),
+      f_(values),
+      has_helpers_(usable_processors() > 1),
+      shapes_(has_helpers_ ? std::min<std::size_t>(usable_processors(), 8) - 1 : 0) {}
 
 int census_reader::read(row_end end) {
   int wanted = end == row_end::a ? 8 : 7;
   std::int32_t id = f_.element_id;
-  if (fits(end, id)) {
-    std::string_view line = in_.peek_line();
+  if (std::string_view line = fitting_line(end, id); !line.empty()) {
     f_.element_id = id;
     unconverted_.assign(line);
     unconverted_end_ = end;
@@ -128,25 +154,32 @@ void census_reader::convert_reals() {
   has_unconverted_ = false;
 }
 
-// Whether the current line holds exactly the fields of the read: from the
-// shapes worked out ahead when they cover it, else from the line.
-bool census_reader::fits(row_end end, std::int32_t& id) {
+// The rest of the current line when it holds exactly the fields of the
+// read, else an empty view: from the shapes worked out ahead when they
+// cover it, else from the line.
+std::string_view census_reader::fitting_line(row_end end, std::int32_t& id) {
   constexpr std::size_t worth_learning = std::size_t{256} << 10;
   // The read skips white space first; shapes are known by a line's first
   // printing character.
   std::string_view ahead = in_.buffered();
+  // Learning looks at the lines ahead on several threads: worth it only with helpers.
+  if (has_helpers_ && !shapes_.covers(in_.offset())) {
+    ahead = in_.buffer_ahead(worth_learning);
+    shapes_.learn(in_);
+  }
   std::size_t blanks = 0;
   while (blanks < ahead.size() && ahead[blanks] != '\n' &&
          is_scan_space(static_cast<unsigned char>(ahead[blanks]))) {
     ++blanks;
   }
-  std::uint64_t at = in_.offset() + blanks;
-  // Learning looks at each line for both reads: worth it only with helpers.
-  if (!shapes_.covers(at) && ahead.size() >= worth_learning && has_helpers_) shapes_.learn(in_);
-  const row_shapes::shape* known = shapes_.find(at);
-  if (known == nullptr) return holds_row(in_.peek_line(), end, id);
+  const row_shapes::shape* known = shapes_.find(in_.offset() + blanks);
+  if (known == nullptr) {
+    std::string_view line = in_.peek_line();
+    return holds_row(line, end, id) ? line : std::string_view();
+  }
+  if (!(end == row_end::a ? known->end_a : known->end_b)) return {};
   if (end == row_end::a) id = known->id;
-  return end == row_end::a ? known->end_a : known->end_b;
+  return ahead.substr(0, blanks + known->length);
 }
 
 }  // namespace quorlan

@@ -14,6 +14,7 @@
 
 #include "run_state.h"
 #include "text/listing_reader.h"
+#include "thread_team.h"
 
 namespace quorlan {
 
@@ -27,10 +28,14 @@ class row_shapes {
  public:
   struct shape {
     std::uint64_t offset;  // of the line's first printing character
+    std::size_t length;    // from there to the line feed, included
     std::int32_t id;
     bool end_a;
     bool end_b;
   };
+
+  // Learns on the calling thread and `helpers` more.
+  explicit row_shapes(std::size_t helpers);
 
   // Whether the lines at `offset` have been looked at.
   bool covers(std::uint64_t offset) const { return offset < covered_until_; }
@@ -40,11 +45,9 @@ class row_shapes {
   void learn(const listing_reader& in);
 
  private:
-  void classify(std::size_t begin, std::size_t end);
-  void classify_all();
-
+  thread_team team_;
+  std::vector<std::vector<shape>> pieces_;  // one per part of a learning, kept for their memory
   std::vector<shape> shapes_;
-  std::vector<std::string_view> texts_;
   std::size_t next_ = 0;
   std::uint64_t covered_until_ = 0;
 };
@@ -59,12 +62,12 @@ class census_reader {
   void convert_reals();
 
  private:
-  bool fits(row_end end, std::int32_t& id);
+  std::string_view fitting_line(row_end end, std::int32_t& id);
 
   listing_reader& in_;
   force_line& f_;
-  row_shapes shapes_;
   bool has_helpers_;
+  row_shapes shapes_;
   std::string unconverted_;
   row_end unconverted_end_ = row_end::a;
   bool has_unconverted_ = false;

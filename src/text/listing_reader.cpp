@@ -66,6 +66,13 @@ bool listing_reader::fill() {
   }
 }
 
+std::string_view listing_reader::buffer_ahead(std::size_t bytes) {
+  token_ = begin_;
+  while (end_ - begin_ < bytes && fill()) {
+  }
+  return buffered();
+}
+
 std::size_t listing_reader::buffer_line() {
   token_ = begin_;
   std::size_t searched = 0;  // bytes after begin_ known to hold no line feed

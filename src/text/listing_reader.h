@@ -50,6 +50,9 @@ class listing_reader {
   void skip(std::size_t bytes) { begin_ += bytes; }
   // What the buffer holds from the current position on, without reading more.
   std::string_view buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  // Reads more when the buffer holds fewer than `bytes` from the current
+  // position on, so that work on what lies ahead covers large pieces.
+  std::string_view buffer_ahead(std::size_t bytes);
   // The current position, in bytes from the start of the listing.
   std::uint64_t offset() const { return buffer_offset_ + begin_; }
 

@@ -148,6 +148,12 @@ std::string odd_force_pages(int pages) {
         case 5:  // a header right after the row
           end_b += "\n1    MODEL   PAGE";
           break;
+        case 6:  // an id written as a real: "%ld" takes "7", "%lf" then ".0"
+          end_a = testing::cat({"   ", number, ".0   0.000 ", values});
+          break;
+        case 7:  // a signed id
+          end_a = testing::cat({"   +", number, "   0.000 ", values});
+          break;
         default:
           break;
       }
