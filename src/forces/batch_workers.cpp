@@ -29,10 +29,20 @@ void batch_workers::submit(std::unique_ptr<force_batch> batch) {
     slots_.push_back(entry);
   }
   work_ready_.notify_one();
+  batch_done_.notify_all();
+}
+
+void batch_workers::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  batch_done_.notify_all();
 }
 
 std::unique_ptr<force_batch> batch_workers::take_oldest() {
   std::unique_lock lock(mutex_);
+  batch_done_.wait(lock, [&] { return closed_ || !slots_.empty(); });
   if (slots_.empty()) return nullptr;
   std::shared_ptr<slot> oldest = slots_.front();
   batch_done_.wait(lock, [&] { return oldest->done; });

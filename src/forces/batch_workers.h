@@ -26,7 +26,10 @@ class batch_workers {
   batch_workers& operator=(const batch_workers&) = delete;
 
   void submit(std::unique_ptr<force_batch> batch);
-  // The oldest batch handed in, once it is done; null when none is left.
+  // No batch follows.
+  void close();
+  // The oldest batch handed in, once it is done; waits for one to be handed
+  // in until close(), then null when none is left.
   std::unique_ptr<force_batch> take_oldest();
   std::size_t in_flight() const;
 
@@ -43,6 +46,7 @@ class batch_workers {
   std::condition_variable work_ready_;
   std::condition_variable batch_done_;
   std::deque<std::shared_ptr<slot>> slots_;
+  bool closed_ = false;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -1,8 +1,15 @@
 #include "forces/force_pass.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "forces/batch_workers.h"
@@ -27,23 +34,66 @@ std::size_t worker_threads() {
   return processors <= 1 ? 0 : processors - 1;
 }
 
+std::size_t batches_in_flight() {
+  return std::min<std::size_t>(2 * worker_threads() + 2, most_batches_in_flight);
+}
+
+// Batches are used again, so their buffers are allocated once: freeing
+// them on another thread than the one that filled them would spread the
+// heap. At most `limit` exist; take() waits for one to come back.
+class batch_pool {
+ public:
+  explicit batch_pool(std::size_t limit) : limit_(limit) {}
+
+  std::unique_ptr<force_batch> take() {
+    std::unique_lock lock(mutex_);
+    returned_.wait(lock, [&] { return !spare_.empty() || made_ < limit_; });
+    if (spare_.empty()) {
+      ++made_;
+      return std::make_unique<force_batch>();
+    }
+    std::unique_ptr<force_batch> batch = std::move(spare_.back());
+    spare_.pop_back();
+    batch->clear_rows();
+    return batch;
+  }
+
+  void give_back(std::unique_ptr<force_batch> batch) {
+    {
+      std::lock_guard lock(mutex_);
+      spare_.push_back(std::move(batch));
+    }
+    returned_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<force_batch>> spare_;
+  std::size_t made_ = 0;
+  const std::size_t limit_;
+};
+
 // The scan copies rows into batches; workers write them; the batches are
-// then added to the files in listing order.
+// then added to the files in listing order, on a thread of their own when
+// there are workers, so that the scan only reads.
 class force_pipeline {
  public:
   explicit force_pipeline(run_state& state)
       : state_(state),
         values_(state.force),
         model_(state.elements, state.node),
-        workers_(worker_threads(),
-                 [this](force_batch& batch) {
-                   // Guessed starting values; a batch whose rows all carry
-                   // every field does not depend on them.
-                   write_batch(batch, force_line{}, model_);
-                 }),
-        most_in_flight_(std::min<std::size_t>(2 * worker_threads() + 2, most_batches_in_flight)) {
+        pool_(batches_in_flight()),
+        workers_(worker_threads(), [this](force_batch& batch) {
+          // Guessed starting values; a batch whose rows all carry every
+          // field does not depend on them.
+          write_batch(batch, force_line{}, model_);
+        }) {
     title_echoes_.set_flush_size(std::numeric_limits<std::size_t>::max());
+    if (worker_threads() > 0) committer_ = std::thread([this] { commit_all(); });
   }
+
+  ~force_pipeline() { join_committer(); }
 
   out_file& title_echoes() { return title_echoes_; }
 
@@ -71,30 +121,20 @@ class force_pipeline {
   void finish() {
     take_titles();
     if (batch_ != nullptr) hand_in();
-    while (std::unique_ptr<force_batch> batch = workers_.take_oldest())
-      add_and_keep(std::move(batch));
+    workers_.close();
+    stop_committing();
+    while (std::unique_ptr<force_batch> batch = workers_.take_oldest()) commit(std::move(batch));
     state_.force = values_;
   }
 
- private:
-  // Batches are used again, so their buffers are allocated once: freeing
-  // them on this thread after workers filled them would spread the heap.
-  force_batch& current() {
-    if (batch_ == nullptr) {
-      if (spare_.empty()) {
-        batch_ = std::make_unique<force_batch>();
-      } else {
-        batch_ = std::move(spare_.back());
-        spare_.pop_back();
-        batch_->clear_rows();
-      }
-    }
-    return *batch_;
-  }
+  // After the scan failed: what was handed in still reaches the files, and
+  // a failure among it comes first in the listing.
+  void abandon() { stop_committing(); }
 
-  void add_and_keep(std::unique_ptr<force_batch> batch) {
-    add_to_files(*batch);
-    spare_.push_back(std::move(batch));
+ private:
+  force_batch& current() {
+    if (batch_ == nullptr) batch_ = pool_.take();
+    return *batch_;
   }
 
   // Titles are echoed when their batch reaches the files, so that a run
@@ -108,7 +148,46 @@ class force_pipeline {
 
   void hand_in() {
     workers_.submit(std::move(batch_));
-    while (workers_.in_flight() > most_in_flight_) add_and_keep(workers_.take_oldest());
+    if (committer_.joinable()) {
+      // A batch that failed ends the run; the scan need not go on.
+      if (committer_failed_) stop_committing();
+      return;
+    }
+    while (workers_.in_flight() >= batches_in_flight()) commit(workers_.take_oldest());
+  }
+
+  // On the committing thread: every batch in order, until the workers close.
+  void commit_all() {
+    ::pthread_setname_np(::pthread_self(), "quorlan-commit");
+    while (std::unique_ptr<force_batch> batch = workers_.take_oldest()) {
+      if (!committer_failed_) {
+        try {
+          add_to_files(*batch);
+        } catch (...) {
+          failure_ = std::current_exception();
+          committer_failed_ = true;
+        }
+      }
+      pool_.give_back(std::move(batch));
+    }
+  }
+
+  // Waits for the committing thread to add what was handed in, then passes
+  // on its failure.
+  void stop_committing() {
+    join_committer();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+  void join_committer() {
+    if (!committer_.joinable()) return;
+    workers_.close();
+    committer_.join();
+  }
+
+  void commit(std::unique_ptr<force_batch> batch) {
+    add_to_files(*batch);
+    pool_.give_back(std::move(batch));
   }
 
   void add_to_files(force_batch& batch) {
@@ -146,19 +225,26 @@ class force_pipeline {
   force_line values_;  // those after the last batch added to the files
   const force_model model_;
   out_file title_echoes_;
+  batch_pool pool_;
   std::unique_ptr<force_batch> batch_;
-  std::vector<std::unique_ptr<force_batch>> spare_;
   batch_workers workers_;
-  std::size_t most_in_flight_;
+  std::thread committer_;
+  std::atomic<bool> committer_failed_ = false;
+  std::exception_ptr failure_;  // set by the committing thread
 };
 
 }  // namespace
 
 void force_pass(run_state& state) {
   force_pipeline pipeline(state);
-  section_scan(
-      state.files.listing, pipeline.title_echoes(), forces_title, [&] { pipeline.read_rows(); },
-      rewind_at_end::no);
+  try {
+    section_scan(
+        state.files.listing, pipeline.title_echoes(), forces_title, [&] { pipeline.read_rows(); },
+        rewind_at_end::no);
+  } catch (...) {
+    pipeline.abandon();
+    throw;
+  }
   pipeline.finish();
 }
 
