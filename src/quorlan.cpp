@@ -9,6 +9,7 @@
 #include "listing/element_census.h"
 #include "listing/element_table.h"
 #include "listing/grid_table.h"
+#include "listing/section_scan.h"
 #include "run_failure.h"
 #include "run_state.h"
 #include "text/format.h"
@@ -52,6 +53,8 @@ bool finish_outputs(run_state& state) {
 void run_stages(run_state& state, std::FILE* input) {
   open_files(state, input);
   clear_nodes(state);
+  // The census reads the whole listing; meanwhile the later passes' titles are found.
+  state.titles.start(state.files.listing, {beam_elements_title, grid_points_title});
   element_check(state);
   beam_grids(state);
   grids_position(state);

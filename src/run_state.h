@@ -8,6 +8,7 @@
 #include "listing/element_census.h"
 #include "listing/element_table.h"
 #include "listing/grid_table.h"
+#include "listing/title_index.h"
 #include "text/background_writer.h"
 #include "text/out_file.h"
 
@@ -36,6 +37,7 @@ struct run_state {
   background_writer writer;  // first in, last out: it outlives the files it writes
   out_file console;
   file_set files;
+  title_index titles;  // after the files: its thread reads the listing
   force_line force;
   std::int32_t end_a_grid = 0;
   std::int32_t end_b_grid = 0;

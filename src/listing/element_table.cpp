@@ -40,7 +40,7 @@ void beam_grids(run_state& state) {
           }
         }
       },
-      rewind_at_end::yes);
+      rewind_at_end::yes, state.titles.lines_holding(beam_elements_title));
 }
 
 }  // namespace quorlan

@@ -64,7 +64,7 @@ void grids_position(run_state& state) {
                      static_cast<std::int32_t>(state.node.size()), state.node.rows().back());
         }
       },
-      rewind_at_end::yes);
+      rewind_at_end::yes, state.titles.lines_holding(grid_points_title));
 }
 
 }  // namespace quorlan

@@ -17,10 +17,24 @@ bool skip_heading_lines(listing_reader& listing) {
 }  // namespace
 
 void section_scan(listing_reader& listing, out_file& console, std::string_view title,
-                  const std::function<void()>& rows, rewind_at_end rewind) {
+                  const std::function<void()>& rows, rewind_at_end rewind,
+                  const std::vector<std::uint64_t>* title_lines) {
+  std::size_t next_title = 0;
+  // The next line that holds the title: from the index when there is one.
+  // A title line that starts before the position was read as part of a
+  // section, so the scan does not see it.
+  auto read_title = [&](std::string_view& line) {
+    if (title_lines == nullptr) return listing.read_line_holding(title, line);
+    while (next_title < title_lines->size()) {
+      std::uint64_t start = (*title_lines)[next_title++];
+      if (start < listing.offset()) continue;
+      listing.seek(start);
+      if (listing.read_line(line) && line.find(title) != std::string_view::npos) return true;
+    }
+    return false;
+  };
   std::string_view line;
-  while (listing.read_line(line)) {
-    if (!has_title(line, title)) continue;
+  while (read_title(line)) {
     // The line keeps its own line feed, so the echo ends with a line of one space.
     print(console.text(), " %s \n", {line});
     console.written();

@@ -2,8 +2,10 @@
 // heading lines that are skipped whatever they hold, then the rows.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "text/listing_reader.h"
 #include "text/out_file.h"
@@ -15,10 +17,6 @@ inline constexpr std::string_view beam_elements_title =
     "B E A M   E L E M E N T   D E F I N I T I O N";
 inline constexpr std::string_view grid_points_title = "G R I D   P O I N T   D E F I N I T I O N";
 
-inline bool has_title(std::string_view line, std::string_view title) {
-  return line.find(title) != std::string_view::npos;
-}
-
 // Rows hold reals with an exponent, so a row is a line with a capital E.
 inline bool is_data_line(std::string_view line) { return line.find('E') != std::string_view::npos; }
 
@@ -28,8 +26,11 @@ enum class rewind_at_end { no, yes };
 // the line on `console`, skips three lines and calls `rows`, which reads the
 // section's rows and returns when they end; the scan goes on after the line
 // at which `rows` stopped.
+// `title_lines`, when given, holds the start of every line in which the
+// title occurs, and the scan goes from one to the next.
 void section_scan(listing_reader& listing, out_file& console, std::string_view title,
-                  const std::function<void()>& rows, rewind_at_end rewind);
+                  const std::function<void()>& rows, rewind_at_end rewind,
+                  const std::vector<std::uint64_t>* title_lines = nullptr);
 
 // The next line, when it is a data line; the line that ends the rows is dropped.
 inline bool read_data_line(listing_reader& listing, std::string_view& line) {

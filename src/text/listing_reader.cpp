@@ -103,12 +103,51 @@ std::string_view listing_reader::peek_line() {
   return std::string_view(buffer_.data() + begin_, length);
 }
 
-void listing_reader::rewind() {
+void listing_reader::rewind() { seek(0); }
+
+void listing_reader::seek(std::uint64_t offset) {
+  // Within what the buffer holds, nothing need be read again.
+  if (offset >= buffer_offset_ && offset - buffer_offset_ <= end_) {
+    begin_ = token_ = static_cast<std::size_t>(offset - buffer_offset_);
+    return;
+  }
   begin_ = end_ = token_ = 0;
-  buffer_offset_ = 0;
+  buffer_offset_ = offset;
   at_end_ = false;
-  if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) != 0) {
+  auto position = static_cast<off_t>(offset);
+  if (fd_ >= 0 && ::lseek(fd_, position, SEEK_SET) != position) {
     throw run_failure{" Failed to read file: " + path_ + " \n"};
+  }
+}
+
+long listing_reader::read_at(std::uint64_t offset, char* into, std::size_t bytes) const {
+  for (;;) {
+    ssize_t got = ::pread(fd_, into, bytes, static_cast<off_t>(offset));
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+bool listing_reader::read_line_holding(std::string_view text, std::string_view& line) {
+  const std::boyer_moore_horspool_searcher search(text.begin(), text.end());
+  for (;;) {
+    std::string_view ahead = buffered();
+    auto found = std::search(ahead.begin(), ahead.end(), search);
+    if (found != ahead.end()) {
+      // Skip to the line that holds it; a NUL before it hides it.
+      std::size_t feed = ahead.rfind('\n', static_cast<std::size_t>(found - ahead.begin()));
+      skip(feed == std::string_view::npos ? 0 : feed + 1);
+      if (!read_line(line)) return false;
+      if (line.find(text) != std::string_view::npos) return true;
+      continue;
+    }
+    // Only the last line, which may still be cut short, is kept for the next search.
+    std::size_t feed = ahead.rfind('\n');
+    if (feed != std::string_view::npos) skip(feed + 1);
+    token_ = begin_;
+    if (!fill()) {
+      skip(end_ - begin_);
+      return false;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,10 @@ class listing_reader {
   // text, as the C library's string functions see it, but not the line.
   // False at the end of the listing. The view lives until the next read.
   bool read_line(std::string_view& line);
+  // Reads lines up to and including the next one whose text holds `text`,
+  // which it returns as read_line() does; false when no line is left that
+  // holds it. Skipped lines are never looked at one by one.
+  bool read_line_holding(std::string_view text, std::string_view& line);
 
   // The rest of the current line, NUL bytes and all, without reading it.
   std::string_view peek_line();
@@ -66,6 +71,11 @@ class listing_reader {
 
   // Back to the first line.
   void rewind();
+  // To `offset` bytes from the start of the listing, which begins a line.
+  void seek(std::uint64_t offset);
+  // Reads up to `bytes` at `offset` without moving the position, from any
+  // thread: the bytes read, 0 at the end, -1 on a read error.
+  long read_at(std::uint64_t offset, char* into, std::size_t bytes) const;
 
  private:
   bool fill();

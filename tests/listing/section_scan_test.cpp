@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "listing/title_index.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -11,13 +12,19 @@ namespace {
 
 using testing::lines;
 
+enum class finding { by_reading, by_index };
+
 // Runs a scan with a row handler that records each data line as "[row]"
-// and the line that ended the rows as "(end)".
-std::string record_scan(const std::string& listing_text, std::size_t block = 4096) {
+// and the line that ended the rows as "(end)". The titles are found by
+// reading every line, or from an index of the lines that hold them.
+std::string record_scan(const std::string& listing_text, std::size_t block = 4096,
+                        finding titles = finding::by_reading) {
   testing::scratch_dir dir;
   dir.write("listing", listing_text);
   listing_reader reader(block);
   EXPECT_TRUE(reader.open(dir.file("listing")));
+  title_index index;
+  if (titles == finding::by_index) index.start(reader, {"T I T L E"});
   out_file console;
   std::string record;
   section_scan(
@@ -32,7 +39,7 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
           if (!row) return;
         }
       },
-      rewind_at_end::yes);
+      rewind_at_end::yes, index.lines_holding("T I T L E"));
   // After the rewind the listing starts again at its first line.
   std::string_view first;
   if (reader.read_line(first)) record.append(" first=").append(first.substr(0, first.find('\n')));
@@ -59,11 +66,14 @@ TEST(SectionScan, FindsSectionsSkipsHeadingsAndReadsRows) {
       {"no title", lines({"nothing", "E here"}), " first=nothing"},
       {"CRLF lines", "T I T L E\r\nh\r\nh\r\nh\r\n1E\r\n\r\n",
        " T I T L E\r\n \n[1E\r](\r) first=T I T L E\r"},
+      {"title behind a NUL", std::string("x\0T I T L E\nT I T L E 2\nh\nh\nh\n1E\n", 33),
+       " T I T L E 2\n \n[1E] first=x"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(record_scan(r.listing), r.want);
     EXPECT_EQ(record_scan(r.listing, 1), r.want);
+    EXPECT_EQ(record_scan(r.listing, 4096, finding::by_index), r.want);
   }
 }
 
