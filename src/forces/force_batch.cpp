@@ -11,8 +11,9 @@ namespace {
 
 class batch_writer {
  public:
-  batch_writer(force_batch& batch, const force_line& values, const force_model& model)
-      : batch_(batch), f_(values), model_(model) {}
+  batch_writer(force_batch& batch, const force_line& values, const force_model& model,
+               const batch_stop& stop)
+      : batch_(batch), f_(values), model_(model), stop_(stop) {}
 
   // Writes one pair; false at a failure, which the batch then holds.
   bool write_pair(const force_batch::row_pair& pair) {
@@ -22,14 +23,14 @@ class batch_writer {
     if (assigned < 8) batch_.used_earlier_values = true;
     const element_row* element = lookup_element(model_.elements, f_.element_id, batch_.failure);
     if (element == nullptr) return false;
-    if (!write_row(element_end::a, element->end_a_grid)) return false;
+    if (!write_row(element_end::a, *element)) return false;
     if (pair.b_begin == pair.b_end) return true;
 
     line_cursor end_b(row(pair.b_begin, pair.b_end));
     assigned = scan_fields(end_b, trailing_space::yes, f_.lead, f_.bm1, f_.bm2, f_.shear1,
                            f_.shear2, f_.value5, f_.value6);
     if (assigned < 7) batch_.used_earlier_values = true;
-    return write_row(element_end::b, element->end_b_grid);
+    return write_row(element_end::b, *element);
   }
 
   const force_line& values() const { return f_; }
@@ -40,14 +41,21 @@ class batch_writer {
   }
 
   // The element file line, then, at the end grid, the summary and curve lines.
-  bool write_row(element_end end, std::int32_t grid_id) {
+  bool write_row(element_end end, const element_row& element) {
+    if (batch_.element_pieces.size() == stop_.before_row) {
+      batch_.failure = stop_.failure;
+      return false;
+    }
     const force_fields forces = {exponential_field(f_.bm1),    exponential_field(f_.bm2),
                                  exponential_field(f_.shear1), exponential_field(f_.shear2),
                                  exponential_field(f_.value5), exponential_field(f_.value6)};
     std::size_t begin = batch_.element_text.size();
     append_element_line(batch_.element_text, forces);
-    batch_.element_pieces.push_back({f_.element_id, end, begin, batch_.element_text.size()});
+    batch_.element_pieces.push_back(
+        {f_.element_id, static_cast<std::uint32_t>(model_.elements.index_of(element)), end,
+         static_cast<std::uint32_t>(batch_.element_text.size() - begin)});
 
+    std::int32_t grid_id = end == element_end::a ? element.end_a_grid : element.end_b_grid;
     std::size_t grid = find_grid(model_.node, grid_id, batch_.failure);
     if (grid == node_table::no_row) return false;
     const grid_fields& at = model_.coordinates[grid];
@@ -62,6 +70,7 @@ class batch_writer {
   force_batch& batch_;
   force_line f_;
   const force_model& model_;
+  const batch_stop& stop_;
 };
 
 }  // namespace
@@ -83,9 +92,10 @@ void force_batch::clear_results() {
   failure.clear();
 }
 
-void write_batch(force_batch& batch, const force_line& values, const force_model& model) {
+void write_batch(force_batch& batch, const force_line& values, const force_model& model,
+                 const batch_stop& stop) {
   batch.clear_results();
-  batch_writer writer(batch, values, model);
+  batch_writer writer(batch, values, model, stop);
   for (const force_batch::row_pair& pair : batch.pairs) {
     if (!writer.write_pair(pair)) break;
     ++batch.pairs_written;

@@ -31,10 +31,12 @@ struct force_batch {
   std::vector<title_echo> titles;
 
   // What the rows write.
+  // One line of element_text, which holds them one after the other.
   struct element_piece {
     std::int32_t id;
+    std::uint32_t definition;  // the element table row of the element
     element_end end;
-    std::size_t begin, end_offset;  // in element_text
+    std::uint32_t length;
   };
   struct envelope_hit {
     std::size_t row;
@@ -68,8 +70,16 @@ struct force_model {
   std::vector<grid_fields> coordinates;  // by grid row
 };
 
+// Where writing a batch must stop short: before the row (counted in
+// element lines) whose element files could not be created.
+struct batch_stop {
+  std::size_t before_row = static_cast<std::size_t>(-1);
+  std::string failure;
+};
+
 // Writes the results of `batch`'s pairs starting from the force values
 // `values`, up to the first failure.
-void write_batch(force_batch& batch, const force_line& values, const force_model& model);
+void write_batch(force_batch& batch, const force_line& values, const force_model& model,
+                 const batch_stop& stop = {});
 
 }  // namespace quorlan

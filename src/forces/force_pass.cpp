@@ -90,6 +90,7 @@ class force_pipeline {
           write_batch(batch, force_line{}, model_);
         }) {
     title_echoes_.set_flush_size(std::numeric_limits<std::size_t>::max());
+    files_by_definition_.assign(state.elements.size(), element_files::no_files);
     if (worker_threads() > 0) committer_ = std::thread([this] { commit_all(); });
   }
 
@@ -194,6 +195,14 @@ class force_pipeline {
     if (batch.used_earlier_values) {
       write_batch(batch, values_, model_);
     }
+    // An element met for the first time gets its files now; when they
+    // cannot be created, the batch is written again up to that row.
+    batch_stop stop;
+    stop.before_row = find_element_files(batch, stop.failure);
+    if (!stop.failure.empty()) {
+      write_batch(batch, values_, model_, stop);
+      find_element_files(batch, stop.failure);
+    }
     values_ = batch.last_values;
     bool failed = !batch.failure.empty();
     for (const force_batch::title_echo& title : batch.titles) {
@@ -204,15 +213,27 @@ class force_pipeline {
     const output_slot curves[] = {output_slot::bm1, output_slot::bm2, output_slot::shear1,
                                   output_slot::shear2};
     for (std::size_t i = 0; i < batch.curves.size(); ++i) append(curves[i], batch.curves[i]);
-    std::string_view element_text = batch.element_text;
-    for (const force_batch::element_piece& piece : batch.element_pieces) {
-      state_.census.files.append(piece.id, piece.end,
-                                 element_text.substr(piece.begin, piece.end_offset - piece.begin));
-    }
+    state_.census.files.gather(batch.element_text, element_lines_);
     for (const force_batch::envelope_hit& hit : batch.hits) {
       state_.node.raise_envelopes(hit.row, hit.bm1_magnitude, hit.shear1_magnitude);
     }
     if (failed) throw run_failure{batch.failure};
+  }
+
+  // Where each element line of `batch` goes, into element_lines_; returns
+  // the row whose element files could not be created, with `failure` set,
+  // or the number of rows.
+  std::size_t find_element_files(const force_batch& batch, std::string& failure) {
+    element_lines_.clear();
+    for (const force_batch::element_piece& piece : batch.element_pieces) {
+      std::uint32_t& files = files_by_definition_[piece.definition];
+      if (files == element_files::no_files) {
+        files = state_.census.files.files_of(piece.id, failure);
+        if (files == element_files::no_files) return element_lines_.size();
+      }
+      element_lines_.push_back({files, piece.end, piece.length});
+    }
+    return element_lines_.size();
   }
 
   void append(output_slot slot, const std::string& text) {
@@ -231,6 +252,9 @@ class force_pipeline {
   std::thread committer_;
   std::atomic<bool> committer_failed_ = false;
   std::exception_ptr failure_;  // set by the committing thread
+  // Used by whichever thread adds batches to the files.
+  std::vector<std::uint32_t> files_by_definition_;
+  std::vector<element_files::line> element_lines_;
 };
 
 }  // namespace

@@ -23,15 +23,15 @@ std::string element_file_name(std::int32_t id, element_end end) {
   return name;
 }
 
-element_files::element_entry& element_files::entry(std::int32_t id) {
-  auto [found, added] = index_.try_emplace(id, entries_.size());
+std::uint32_t element_files::entry(std::int32_t id) {
+  auto [found, added] = index_.try_emplace(id, static_cast<std::uint32_t>(entries_.size()));
   if (added) {
     element_entry added_entry;
     added_entry.a.name = element_file_name(id, element_end::a);
     added_entry.b.name = element_file_name(id, element_end::b);
     entries_.push_back(std::move(added_entry));
   }
-  return entries_[found->second];
+  return found->second;
 }
 
 bool element_files::create_file(pending_file& file) {
@@ -60,18 +60,29 @@ bool element_files::create_file(pending_file& file) {
 }
 
 bool element_files::create(std::int32_t id, element_end end) {
-  return create_file(entry(id).at(end));
+  return create_file(entries_[entry(id)].at(end));
 }
 
-void element_files::append(std::int32_t id, element_end end, std::string_view text) {
-  element_entry& files = entry(id);
-  for (element_end each : {element_end::a, element_end::b}) {
-    if (!create_file(files.at(each))) {
-      throw run_failure{" Failed to open file: " + files.at(each).name + " \n"};
+std::uint32_t element_files::files_of(std::int32_t id, std::string& failure) {
+  std::uint32_t index = entry(id);
+  for (element_end end : {element_end::a, element_end::b}) {
+    pending_file& each = entries_[index].at(end);
+    if (!create_file(each)) {
+      failure = " Failed to open file: " + each.name + " \n";
+      return no_files;
     }
   }
-  files.at(end).text.append(text);
+  return index;
+}
+
+void element_files::gather(std::string& text, const std::vector<line>& lines) {
+  std::size_t offset = 0;
+  for (const line& each : lines) {
+    entries_[each.files].at(each.end).text.append(text, offset, each.length);
+    offset += each.length;
+  }
   gathered_ += text.size();
+  text.clear();
   if (gathered_ >= gather_limit) write_all_gathered();
 }
 

@@ -22,6 +22,7 @@ class element_files {
  public:
   // Lines gathered before all are written out.
   static constexpr std::size_t gather_limit = std::size_t{24} << 20;
+  static constexpr std::uint32_t no_files = static_cast<std::uint32_t>(-1);
 
   void set_listing(const file_identity& listing) { listing_ = listing; }
 
@@ -29,9 +30,19 @@ class element_files {
   // false when it cannot be created.
   bool create(std::int32_t id, element_end end);
 
-  // Appends `text` to a file of `id`, creating the element's files first
-  // when they do not exist yet (throws run_failure when that fails).
-  void append(std::int32_t id, element_end end, std::string_view text);
+  // The element `id`'s pair of files, created first when they do not exist
+  // yet; no_files, with `failure` set to the run's message, when that fails.
+  std::uint32_t files_of(std::int32_t id, std::string& failure);
+
+  // One line of gathered text: its length and the file it goes to.
+  struct line {
+    std::uint32_t files;  // from files_of()
+    element_end end;
+    std::uint32_t length;
+  };
+  // Gathers `text`, which holds `lines` one after the other, and empties
+  // `text`; writes everything out when enough is gathered.
+  void gather(std::string& text, const std::vector<line>& lines);
 
   // Writes everything gathered; false when a write failed, `failed_name`
   // then names the first file that failed.
@@ -40,7 +51,7 @@ class element_files {
  private:
   struct pending_file {
     std::string name;
-    std::string text;
+    std::string text;  // gathered, not written yet
     bool created = false;
     int fd = -1;  // while it stays open
   };
@@ -50,7 +61,7 @@ class element_files {
     pending_file& at(element_end end) { return end == element_end::a ? a : b; }
   };
 
-  element_entry& entry(std::int32_t id);
+  std::uint32_t entry(std::int32_t id);
   bool create_file(pending_file& file);
   void note_failure(const pending_file& file);
   std::size_t open_file_budget();
@@ -65,7 +76,7 @@ class element_files {
   std::size_t open_files_ = 0;
   std::size_t gathered_ = 0;
   std::vector<element_entry> entries_;
-  std::unordered_map<std::int32_t, std::size_t> index_;
+  std::unordered_map<std::int32_t, std::uint32_t> index_;
   std::string first_failure_;
 };
 

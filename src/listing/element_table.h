@@ -21,6 +21,10 @@ class element_table {
   // The last definition of `id`, or null.
   const element_row* find(std::int32_t id) const;
   std::size_t size() const { return rows_.size(); }
+  // The position of a row that find() returned.
+  std::size_t index_of(const element_row& row) const {
+    return static_cast<std::size_t>(&row - rows_.data());
+  }
 
  private:
   std::vector<element_row> rows_;

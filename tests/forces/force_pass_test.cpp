@@ -1,5 +1,6 @@
 // The whole run, end to end, with every result file written by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,6 +184,36 @@ TEST(ForcePass, GivesAnElementWithoutCensusItsOwnFiles) {
   EXPECT_EQ(dir.read("101.bfb"), line_101_a);  // nothing parsed: the values of end A stay
   EXPECT_EQ(dir.read("102.bfa"), line_101_a);
   EXPECT_EQ(dir.read("102.bfb"), line_101_b);
+}
+
+TEST(ForcePass, StopsAtAnElementWhoseFilesCannotBeCreated) {
+  for (bool one_processor : {false, true}) {
+    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
+    testing::scratch_dir dir;
+    // As above, the census records no element; 102's files are created
+    // when its end-A row comes, and 102.bfa cannot be. The pair of 101
+    // after it is not written either.
+    dir.write("model.lis", model() + force_section({pair_101[0], "   x  1.0  3.0E+01", pair_101[0],
+                                                    pair_101[1], pair_101[0], pair_101[1]}));
+    std::string text = dir.read("model.lis");
+    std::size_t second_pair = text.find("  101  0.0", text.find("   x"));
+    text.replace(second_pair, 5, "  102");
+    dir.write("model.lis", text);
+    ASSERT_EQ(::mkdir(dir.file("102.bfa").c_str(), 0755), 0);
+    testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.console.ends_with(
+        testing::cat({"\n Begin output \n", forces_echo, " Failed to open file: 102.bfa \n"})));
+    EXPECT_EQ(dir.read("beam_summary.out"),
+              summary_101_a +
+                  "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -5.0000e+001 \t "
+                  " 1.0000e+000 \t  1.0000e+001 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000\n");
+    EXPECT_EQ(dir.read("BM1.out"),
+              " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t -5.0000e+001 \n");
+    EXPECT_EQ(dir.read("101.bfa"), line_101_a);
+    EXPECT_EQ(dir.read("101.bfb"), line_101_a);
+    EXPECT_FALSE(dir.exists("102.bfb"));
+  }
 }
 
 TEST(ForcePass, ReportsOutputThatCouldNotBeWritten) {
