@@ -236,11 +236,7 @@ class force_pipeline {
     return element_lines_.size();
   }
 
-  void append(output_slot slot, const std::string& text) {
-    out_file& out = state_.files.output(slot);
-    out.text() += text;
-    out.written();
-  }
+  void append(output_slot slot, const std::string& text) { state_.files.output(slot).append(text); }
 
   run_state& state_;
   force_line values_;  // those after the last batch added to the files

@@ -83,15 +83,14 @@ void element_files::gather(std::string& text, const std::vector<line>& lines) {
   }
   gathered_ += text.size();
   text.clear();
-  if (gathered_ >= gather_limit) write_all_gathered();
+  if (gathered_ >= gather_limit) start_round();
 }
 
 bool element_files::write_out(pending_file& file) {
-  if (file.text.empty()) return true;
   int fd = file.fd >= 0 ? file.fd : ::open(file.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  bool ok = fd >= 0 && write_all(fd, file.text.data(), file.text.size());
+  bool ok = fd >= 0 && write_all(fd, file.writing.data(), file.writing.size());
   if (file.fd < 0 && fd >= 0 && ::close(fd) != 0) ok = false;
-  file.text.clear();
+  file.writing.clear();
   return ok;
 }
 
@@ -99,30 +98,30 @@ void element_files::note_failure(const pending_file& file) {
   if (first_failure_.empty()) first_failure_ = file.name;
 }
 
-// Writes the files of entries [begin, end); returns the first that failed, or null.
-const element_files::pending_file* element_files::write_range(std::size_t begin, std::size_t end) {
+// Writes files [begin, end) of the round; returns the first that failed, or null.
+const element_files::pending_file* element_files::write_files(std::size_t begin, std::size_t end) {
   const pending_file* failed = nullptr;
   for (std::size_t i = begin; i < end; ++i) {
-    for (pending_file* file : {&entries_[i].a, &entries_[i].b}) {
-      if (!write_out(*file) && failed == nullptr) failed = file;
-    }
+    if (!write_out(*round_files_[i]) && failed == nullptr) failed = round_files_[i];
   }
   return failed;
 }
 
-void element_files::write_all_gathered() {
+// Writes every file of the round; returns the first that failed, or null.
+const element_files::pending_file* element_files::write_round() {
   // Files are independent, and writes to different files run side by side
   // in the kernel, so large models write on several threads.
-  constexpr std::size_t entries_per_thread = 1024;
+  constexpr std::size_t files_per_thread = 2048;
+  std::size_t files = round_files_.size();
   std::size_t threads =
-      std::min({usable_processors(), std::size_t{8}, entries_.size() / entries_per_thread + 1});
-  std::size_t share = (entries_.size() + threads - 1) / threads;
+      std::min({usable_processors(), std::size_t{8}, files / files_per_thread + 1});
+  std::size_t share = (files + threads - 1) / threads;
   std::vector<const pending_file*> failed(threads, nullptr);
   std::vector<std::thread> helpers;
   for (std::size_t t = 0; t < threads; ++t) {
-    std::size_t begin = std::min(entries_.size(), t * share);
-    std::size_t end = std::min(entries_.size(), begin + share);
-    auto write_share = [this, &failed, t, begin, end] { failed[t] = write_range(begin, end); };
+    std::size_t begin = std::min(files, t * share);
+    std::size_t end = std::min(files, begin + share);
+    auto write_share = [this, &failed, t, begin, end] { failed[t] = write_files(begin, end); };
     if (t + 1 == threads) {
       write_share();
     } else {
@@ -130,14 +129,37 @@ void element_files::write_all_gathered() {
     }
   }
   for (std::thread& helper : helpers) helper.join();
-  // The shares are in entry order, so the first failure is in the first share that has one.
+  // The shares are in file order, so the first failure is in the first share that has one.
   for (const pending_file* file : failed) {
-    if (file != nullptr) {
-      note_failure(*file);
-      break;
+    if (file != nullptr) return file;
+  }
+  return nullptr;
+}
+
+// Hands what is gathered to a round of writes, on a thread of its own when
+// there are processors to spare, and gathers on into emptied buffers.
+void element_files::start_round() {
+  finish_round();
+  round_files_.clear();
+  for (element_entry& entry : entries_) {
+    for (pending_file* file : {&entry.a, &entry.b}) {
+      if (file->text.empty()) continue;
+      file->text.swap(file->writing);
+      round_files_.push_back(file);
     }
   }
   gathered_ = 0;
+  if (usable_processors() > 1) {
+    round_ = std::thread([this] { round_failed_ = write_round(); });
+  } else {
+    round_failed_ = write_round();
+  }
+}
+
+void element_files::finish_round() {
+  if (round_.joinable()) round_.join();
+  if (round_failed_ != nullptr) note_failure(*round_failed_);
+  round_failed_ = nullptr;
 }
 
 std::size_t element_files::open_file_budget() {
@@ -159,8 +181,13 @@ std::size_t element_files::open_file_budget() {
   return open_file_budget_;
 }
 
+element_files::~element_files() {
+  if (round_.joinable()) round_.join();
+}
+
 bool element_files::finish(std::string& failed_name) {
-  write_all_gathered();
+  start_round();
+  finish_round();
   for (element_entry& entry : entries_) {
     for (pending_file* file : {&entry.a, &entry.b}) {
       if (file->fd >= 0 && ::close(file->fd) != 0) note_failure(*file);

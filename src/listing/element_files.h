@@ -1,12 +1,14 @@
 // The two result files of each beam element, "<id>.bfa" (end A) and
 // "<id>.bfb" (end B). Models have tens of thousands of elements, more than a
 // process may hold open, so lines are gathered in memory and written in
-// large pieces; files the process cannot keep open are opened only for the
-// moment of the write.
+// large pieces, in rounds that run while the next lines are gathered; files
+// the process cannot keep open are opened only for the moment of the write.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +23,13 @@ std::string element_file_name(std::int32_t id, element_end end);
 class element_files {
  public:
   // Lines gathered before all are written out.
-  static constexpr std::size_t gather_limit = std::size_t{24} << 20;
+  static constexpr std::size_t gather_limit = std::size_t{16} << 20;
   static constexpr std::uint32_t no_files = static_cast<std::uint32_t>(-1);
+
+  element_files() = default;
+  ~element_files();
+  element_files(const element_files&) = delete;
+  element_files& operator=(const element_files&) = delete;
 
   void set_listing(const file_identity& listing) { listing_ = listing; }
 
@@ -51,7 +58,8 @@ class element_files {
  private:
   struct pending_file {
     std::string name;
-    std::string text;  // gathered, not written yet
+    std::string text;     // gathered, not written yet
+    std::string writing;  // being written by the round in flight
     bool created = false;
     int fd = -1;  // while it stays open
   };
@@ -66,8 +74,10 @@ class element_files {
   void note_failure(const pending_file& file);
   std::size_t open_file_budget();
   bool write_out(pending_file& file);
-  const pending_file* write_range(std::size_t begin, std::size_t end);
-  void write_all_gathered();
+  const pending_file* write_files(std::size_t begin, std::size_t end);
+  const pending_file* write_round();
+  void start_round();
+  void finish_round();
 
   static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);
 
@@ -75,7 +85,10 @@ class element_files {
   std::size_t open_file_budget_ = unknown_budget;
   std::size_t open_files_ = 0;
   std::size_t gathered_ = 0;
-  std::vector<element_entry> entries_;
+  std::deque<element_entry> entries_;  // a deque: a round in flight holds pointers to files
+  std::vector<pending_file*> round_files_;
+  std::thread round_;
+  const pending_file* round_failed_ = nullptr;
   std::unordered_map<std::int32_t, std::uint32_t> index_;
   std::string first_failure_;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "text/background_writer.h"
 
@@ -30,6 +31,13 @@ class out_file {
   std::string& text() { return buffer_; }
   void written() {
     if (buffer_.size() >= flush_size_) flush();
+  }
+  // Appends a large piece: the block is written first when the piece would
+  // make it outgrow its room.
+  void append(std::string_view piece) {
+    if (!buffer_.empty() && buffer_.size() + piece.size() > flush_size_) flush();
+    buffer_.append(piece);
+    written();
   }
   void set_flush_size(std::size_t bytes) { flush_size_ = bytes; }
 
