@@ -106,12 +106,12 @@ std::string created_names(element_files& files, std::int32_t id, out_file& conso
 void create_element_files(run_state& state) {
   // An element is listed at every census row that names it; its names are made once.
   std::unordered_map<std::int32_t, std::string> listed;
-  for (std::int32_t id : state.census.element_list) {
+  state.census.element_list.for_each([&](std::int32_t id) {
     auto [names, first] = listed.try_emplace(id);
     if (first) names->second = created_names(state.census.files, id, state.console);
     state.console.text() += names->second;
     state.console.written();
-  }
+  });
 }
 
 }  // namespace

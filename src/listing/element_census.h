@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "listing/element_files.h"
+#include "listing/id_list.h"
 
 namespace quorlan {
 
@@ -13,7 +13,7 @@ struct run_state;
 
 struct element_census {
   // Every element id met, in listing order; an element met twice is listed twice.
-  std::vector<std::int32_t> element_list;
+  id_list element_list;
   element_files files;
 };
 

@@ -60,7 +60,7 @@ TEST(ElementCensus, ListsTheIdsAndCreatesEmptyFilesForEach) {
     element_check(run.state);
     EXPECT_EQ(run.state.console.text(), "\n element check \n" + r.console_ids +
                                             "\n\n Output filenames \n\n" + r.console_files);
-    EXPECT_EQ(run.state.census.element_list, r.ids);
+    EXPECT_EQ(run.state.census.element_list.to_vector(), r.ids);
     for (std::int32_t id : r.ids) {
       EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfa"), "");
       EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfb"), "");
@@ -84,7 +84,7 @@ TEST(ElementCensus, LeavesTheValuesOfItsLastReadInTheForceLine) {
   EXPECT_EQ(f.bm2, 8.0);
   EXPECT_EQ(f.shear1, 3.0);
   EXPECT_EQ(f.value6, 6.0);
-  EXPECT_EQ(run.state.census.element_list, std::vector<std::int32_t>{9});
+  EXPECT_EQ(run.state.census.element_list.to_vector(), std::vector<std::int32_t>{9});
 }
 
 TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
@@ -195,7 +195,7 @@ TEST(ElementCensus, ReadsLargeListingsAsTheCLibraryDoes) {
   force_line want_last;
   std::vector<std::int32_t> want = c_library_census("model.lis", want_last);
   element_check(run.state);
-  EXPECT_EQ(run.state.census.element_list, want);
+  EXPECT_EQ(run.state.census.element_list.to_vector(), want);
   EXPECT_GT(want.size(), 1000u);
   const force_line& got = run.state.force;
   EXPECT_EQ(got.element_id, want_last.element_id);
