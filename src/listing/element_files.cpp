@@ -83,7 +83,9 @@ void element_files::gather(std::string& text, const std::vector<line>& lines) {
   }
   gathered_ += text.size();
   text.clear();
-  if (gathered_ >= gather_limit) start_round();
+  // Written on this thread, the lines need only one set of buffers, which
+  // may then be twice as large: fewer rounds, fewer files opened again.
+  if (gathered_ >= (usable_processors() > 1 ? gather_limit : 2 * gather_limit)) start_round();
 }
 
 bool element_files::write_out(pending_file& file) {
@@ -151,9 +153,10 @@ void element_files::start_round() {
   gathered_ = 0;
   if (usable_processors() > 1) {
     round_ = std::thread([this] { round_failed_ = write_round(); });
-  } else {
-    round_failed_ = write_round();
+    return;
   }
+  round_failed_ = write_round();
+  for (pending_file* file : round_files_) file->text.swap(file->writing);
 }
 
 void element_files::finish_round() {

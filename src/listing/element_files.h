@@ -22,7 +22,8 @@ std::string element_file_name(std::int32_t id, element_end end);
 
 class element_files {
  public:
-  // Lines gathered before all are written out.
+  // Lines gathered before a round writes them out: while a round runs,
+  // the next lines fill a second set of buffers.
   static constexpr std::size_t gather_limit = std::size_t{16} << 20;
   static constexpr std::uint32_t no_files = static_cast<std::uint32_t>(-1);
 
