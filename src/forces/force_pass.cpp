@@ -94,7 +94,10 @@ class force_pipeline {
     if (worker_threads() > 0) committer_ = std::thread([this] { commit_all(); });
   }
 
-  ~force_pipeline() { join_committer(); }
+  ~force_pipeline() {
+    join_committer();
+    state_.writer.wait_idle();  // lent batches come back to the pool
+  }
 
   out_file& title_echoes() { return title_echoes_; }
 
@@ -161,15 +164,16 @@ class force_pipeline {
   void commit_all() {
     ::pthread_setname_np(::pthread_self(), "quorlan-commit");
     while (std::unique_ptr<force_batch> batch = workers_.take_oldest()) {
-      if (!committer_failed_) {
-        try {
-          add_to_files(*batch);
-        } catch (...) {
-          failure_ = std::current_exception();
-          committer_failed_ = true;
-        }
+      if (committer_failed_) {
+        pool_.give_back(std::move(batch));
+        continue;
       }
-      pool_.give_back(std::move(batch));
+      try {
+        commit(std::move(batch));
+      } catch (...) {
+        failure_ = std::current_exception();
+        committer_failed_ = true;
+      }
     }
   }
 
@@ -186,12 +190,22 @@ class force_pipeline {
     committer_.join();
   }
 
+  // A batch whose text the writer thread writes without a copy: it goes
+  // back to the pool when the last write that borrows it is done.
+  struct lent_batch {
+    lent_batch(batch_pool& to, std::unique_ptr<force_batch> lent)
+        : pool(to), batch(std::move(lent)) {}
+    ~lent_batch() { pool.give_back(std::move(batch)); }
+    batch_pool& pool;
+    std::unique_ptr<force_batch> batch;
+  };
+
   void commit(std::unique_ptr<force_batch> batch) {
-    add_to_files(*batch);
-    pool_.give_back(std::move(batch));
+    auto lent = std::make_shared<lent_batch>(pool_, std::move(batch));
+    add_to_files(*lent->batch, lent);
   }
 
-  void add_to_files(force_batch& batch) {
+  void add_to_files(force_batch& batch, const std::shared_ptr<lent_batch>& lent) {
     if (batch.used_earlier_values) {
       write_batch(batch, values_, model_);
     }
@@ -209,10 +223,10 @@ class force_pipeline {
       if (!failed || title.before_pair <= batch.pairs_written) state_.console.text() += title.text;
     }
     state_.console.written();
-    append(output_slot::beam_summary, batch.summary);
+    append(output_slot::beam_summary, batch.summary, lent);
     const output_slot curves[] = {output_slot::bm1, output_slot::bm2, output_slot::shear1,
                                   output_slot::shear2};
-    for (std::size_t i = 0; i < batch.curves.size(); ++i) append(curves[i], batch.curves[i]);
+    for (std::size_t i = 0; i < batch.curves.size(); ++i) append(curves[i], batch.curves[i], lent);
     state_.census.files.gather(batch.element_text, element_lines_);
     for (const force_batch::envelope_hit& hit : batch.hits) {
       state_.node.raise_envelopes(hit.row, hit.bm1_magnitude, hit.shear1_magnitude);
@@ -236,7 +250,10 @@ class force_pipeline {
     return element_lines_.size();
   }
 
-  void append(output_slot slot, const std::string& text) { state_.files.output(slot).append(text); }
+  void append(output_slot slot, const std::string& text, const std::shared_ptr<lent_batch>& lent) {
+    // The write only holds the batch: it is let go when the write is done.
+    state_.files.output(slot).append_borrowed(text, [lent] {});
+  }
 
   run_state& state_;
   force_line values_;  // those after the last batch added to the files

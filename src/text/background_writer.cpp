@@ -26,10 +26,19 @@ background_writer::~background_writer() {
 
 void background_writer::write(int fd, const std::string& name, std::string&& data,
                               write_failure& failure) {
+  queue({fd, name, std::move(data), {}, &failure, nullptr});
+}
+
+void background_writer::write_borrowed(int fd, const std::string& name, std::string_view data,
+                                       write_failure& failure, std::function<void()> written) {
+  queue({fd, name, {}, data, &failure, std::move(written)});
+}
+
+void background_writer::queue(job&& next) {
   std::unique_lock lock(mutex_);
   progressed_.wait(lock, [&] { return queued_bytes_ < default_queue_limit; });
-  queued_bytes_ += data.size();
-  jobs_.push_back({fd, name, std::move(data), &failure});
+  queued_bytes_ += next.data.size() + next.borrowed.size();
+  jobs_.push_back(std::move(next));
   queued_.notify_one();
 }
 
@@ -56,14 +65,19 @@ void background_writer::run() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    bool ok = write_all(next.fd, next.data.data(), next.data.size());
+    std::string_view text = next.borrowed.empty() ? std::string_view(next.data) : next.borrowed;
+    bool ok = write_all(next.fd, text.data(), text.size());
+    if (next.written) {
+      next.written();
+      next.written = nullptr;  // what it holds is let go here, not under the lock
+    }
     lock.lock();
     busy_ = false;
     if (!ok && !next.failure->failed) {
       next.failure->failed = true;
       next.failure->first_name = next.name;
     }
-    queued_bytes_ -= next.data.size();
+    queued_bytes_ -= text.size();
     next.data.clear();
     if (spare_.size() < most_spare_buffers) {
       spare_.push_back(std::move(next.data));

@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,10 @@ class background_writer {
 
   // Queues `data` for `fd`, the file `name`. Waits while too much is queued already.
   void write(int fd, const std::string& name, std::string&& data, write_failure& failure);
+  // The same for text the caller keeps intact until `written`, called on
+  // the writer thread, is destroyed.
+  void write_borrowed(int fd, const std::string& name, std::string_view data,
+                      write_failure& failure, std::function<void()> written);
   // A cleared buffer to fill next, with room kept from earlier use.
   std::string take_buffer();
   // Returns when everything queued is written.
@@ -40,8 +46,11 @@ class background_writer {
     int fd;
     std::string name;
     std::string data;
+    std::string_view borrowed;  // written instead of `data` when not empty
     write_failure* failure;
+    std::function<void()> written;
   };
+  void queue(job&& next);
   void run();
 
   std::mutex mutex_;

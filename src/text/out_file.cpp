@@ -51,6 +51,17 @@ void out_file::flush() {
   buffer_.clear();
 }
 
+void out_file::append_borrowed(std::string_view piece, std::function<void()> done) {
+  if (writer_ == nullptr || fd_ < 0 || failed_) {
+    buffer_.append(piece);
+    done();
+    written();
+    return;
+  }
+  flush();
+  writer_->write_borrowed(fd_, name_, piece, background_failure_, std::move(done));
+}
+
 bool out_file::finish() {
   flush();
   if (writer_ != nullptr) {

@@ -3,6 +3,7 @@
 // reported, so that the run can name the file when it ends.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,13 +33,10 @@ class out_file {
   void written() {
     if (buffer_.size() >= flush_size_) flush();
   }
-  // Appends a large piece: the block is written first when the piece would
-  // make it outgrow its room.
-  void append(std::string_view piece) {
-    if (!buffer_.empty() && buffer_.size() + piece.size() > flush_size_) flush();
-    buffer_.append(piece);
-    written();
-  }
+  // Writes `piece` after the text before it without copying it: the
+  // caller keeps it intact until `done` is destroyed, which may happen
+  // on the writer thread.
+  void append_borrowed(std::string_view piece, std::function<void()> done);
   void set_flush_size(std::size_t bytes) { flush_size_ = bytes; }
 
   void flush();
