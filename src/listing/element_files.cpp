@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -36,17 +37,10 @@ std::uint32_t element_files::entry(std::int32_t id) {
 
 bool element_files::create_file(pending_file& file) {
   if (file.created) return true;
-  // Opened without truncation first: a name that is the listing itself
-  // must not destroy it.
-  int fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // A file made new cannot be the listing; one call does it all.
+  int fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) fd = open_existing(file.name);
   if (fd < 0) return false;
-  struct stat info;
-  bool is_listing = ::fstat(fd, &info) != 0 || (listing_.known && info.st_dev == listing_.device &&
-                                                info.st_ino == listing_.inode);
-  if (is_listing || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-    ::close(fd);
-    return false;
-  }
   file.created = true;
   // Files stay open while the process may hold them; the rest are opened
   // again for each write.
@@ -57,6 +51,21 @@ bool element_files::create_file(pending_file& file) {
     return false;
   }
   return true;
+}
+
+// Opens a file that exists and empties it: without truncation first, since
+// a name that is the listing itself must not destroy it. -1 when it cannot.
+int element_files::open_existing(const std::string& name) const {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  bool is_listing = ::fstat(fd, &info) != 0 || (listing_.known && info.st_dev == listing_.device &&
+                                                info.st_ino == listing_.inode);
+  if (is_listing || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool element_files::create(std::int32_t id, element_end end) {

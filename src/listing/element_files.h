@@ -72,6 +72,7 @@ class element_files {
 
   std::uint32_t entry(std::int32_t id);
   bool create_file(pending_file& file);
+  int open_existing(const std::string& name) const;
   void note_failure(const pending_file& file);
   std::size_t open_file_budget();
   bool write_out(pending_file& file);

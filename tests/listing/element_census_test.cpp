@@ -106,6 +106,34 @@ TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
   EXPECT_FALSE(run.dir.exists("103.bfa"));
 }
 
+TEST(ElementCensus, EmptiesFilesThatExistButNeverTheListing) {
+  enum class before { old_file, link_to_listing, hard_link_to_listing };
+  for (before what : {before::old_file, before::link_to_listing, before::hard_link_to_listing}) {
+    const std::string listing =
+        lines({forces, "h", "h", "h", "101 0 1 2 3 4 5 6", "1 1 2 3 4 5 6"});
+    testing::stage_fixture run(listing);
+    if (what == before::old_file) run.dir.write("101.bfa", "lines of an earlier run\n");
+    if (what == before::link_to_listing) {
+      ASSERT_EQ(::symlink("model.lis", "101.bfa"), 0);
+    }
+    if (what == before::hard_link_to_listing) {
+      ASSERT_EQ(::link("model.lis", "101.bfa"), 0);
+    }
+    bool created = true;
+    try {
+      element_check(run.state);
+    } catch (const run_failure& failure) {
+      EXPECT_EQ(failure.message, " Failed to open file: 101.bfa \n");
+      created = false;
+    }
+    EXPECT_EQ(created, what == before::old_file);
+    EXPECT_EQ(run.dir.read("model.lis"), listing);
+    if (created) {
+      EXPECT_EQ(run.dir.read("101.bfa"), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorlan
 
