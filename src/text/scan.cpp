@@ -57,3 +57,83 @@ bool would_convert(std::string_view token) {
 }
 
 }  // namespace quorlan::detail
+
+namespace quorlan {
+
+namespace {
+
+const char* skip_digits(const char* p, const char* end) {
+  while (p < end && is_digit(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// The value of plain digits with `exponent` applied, when a single correctly
+// rounded operation gives it: the digits and the power of ten are both
+// exact doubles.
+bool exact_value(const char* begin, const char* end, long long exponent, double& value) {
+  constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '.') continue;
+    if (mantissa == 0 && *p == '0') continue;  // leading zeros
+    if (++digits > 15) return false;           // below 10^15 < 2^53: exact
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  if (exponent < -22 || exponent > 22) {
+    if (mantissa != 0) return false;
+    value = 0;
+    return true;
+  }
+  auto exact = static_cast<double>(mantissa);
+  value = exponent >= 0 ? exact * powers[exponent] : exact / powers[-exponent];
+  return true;
+}
+
+}  // namespace
+
+bool take_plain_real(line_cursor& in, double* value) {
+  std::string_view rest = in.rest();
+  const char* p = rest.data();
+  const char* end = p + rest.size();
+  while (p < end && is_scan_space(static_cast<unsigned char>(*p))) ++p;
+  const char* start = p;
+  bool negative = p < end && *p == '-';
+  if (p < end && (*p == '-' || *p == '+')) ++p;
+  const char* digits = p;
+  p = skip_digits(p, end);
+  if (p == digits) return false;
+  long long fraction_digits = 0;
+  if (p < end && *p == '.') {
+    const char* fraction = ++p;
+    p = skip_digits(p, end);
+    fraction_digits = p - fraction;
+  }
+  const char* digits_end = p;
+  long long exponent = 0;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool negative_exponent = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* exponent_digits = p;
+    p = skip_digits(p, end);
+    if (p == exponent_digits || p - exponent_digits > 4) return false;
+    for (const char* d = exponent_digits; d < p; ++d) exponent = exponent * 10 + (*d - '0');
+    if (negative_exponent) exponent = -exponent;
+  }
+  if (p < end && !is_scan_space(static_cast<unsigned char>(*p))) return false;
+  if (value != nullptr) {
+    double magnitude = 0;
+    if (exact_value(digits, digits_end, exponent - fraction_digits, magnitude)) {
+      *value = negative ? -magnitude : magnitude;
+    } else {
+      detail::convert_real(std::string_view(start, static_cast<std::size_t>(p - start)), *value);
+    }
+  }
+  in.take_token(start, p);
+  return true;
+}
+
+}  // namespace quorlan

@@ -41,6 +41,11 @@ class line_cursor {
   void start_token() { token_ = pos_; }
   std::string_view token() const { return {token_, static_cast<std::size_t>(pos_ - token_)}; }
   std::string_view rest() const { return {pos_, static_cast<std::size_t>(end_ - pos_)}; }
+  // Takes [begin, next), which starts at or after the position, as the token just read.
+  void take_token(const char* begin, const char* next) {
+    token_ = begin;
+    pos_ = next;
+  }
 
  private:
   const char* pos_;
@@ -174,6 +179,23 @@ scan_result skip_real(Source& in) {
   scan_result collected = collect_real(in);
   if (collected != scan_result::assigned) return collected;
   return detail::would_convert(in.token()) ? scan_result::assigned : scan_result::mismatch;
+}
+
+// Listings write their reals as "-1.234567E+01". On a line, such a number
+// (sign, digits, point, digits, exponent) followed by white space or the
+// line's end is taken whole by glibc, so it is read here straight from its
+// digits, into `value` unless that is null. False, with nothing consumed,
+// for text of any other shape.
+bool take_plain_real(line_cursor& in, double* value);
+
+inline scan_result scan_real(line_cursor& in, double& value) {
+  if (take_plain_real(in, &value)) return scan_result::assigned;
+  return scan_real<line_cursor>(in, value);
+}
+
+inline scan_result skip_real(line_cursor& in) {
+  if (take_plain_real(in, nullptr)) return scan_result::assigned;
+  return skip_real<line_cursor>(in);
 }
 
 // "%ld" into a 32-bit integer: the value saturates at the 32-bit range, as a

@@ -237,11 +237,39 @@ std::string random_listing_number(std::mt19937_64& random) {
   return text;
 }
 
+// A number near the edges of what is read straight from its digits: up to
+// 17 significant digits, leading zeros, exponents around 10^22, and
+// whatever may follow it on the line.
+std::string random_plain_number(std::mt19937_64& random) {
+  static const char* signs[] = {"", "", "-", "+"};
+  static const char* zeros[] = {"", "", "0", "000", "0.000"};
+  static const char* after[] = {"", " ", "\n", "\t7", "x", ",", "E", "e+", ".5", "-1", " 1.0E+00"};
+  std::uniform_int_distribution<int> digits(0, 17);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-40, 40);
+  std::uniform_int_distribution<std::size_t> pick(0, 100);
+  std::string text = signs[pick(random) % std::size(signs)];
+  text += zeros[pick(random) % std::size(zeros)];
+  int count = digits(random);
+  int point = pick(random) % 4 == 0 ? -1 : digits(random) % (count + 1);
+  for (int i = 0; i < count; ++i) {
+    if (i == point) text += '.';
+    text += static_cast<char>('0' + digit(random));
+  }
+  if (pick(random) % 5 != 0)
+    if (pick(random) % 5 != 0) {
+      text += pick(random) % 2 ? 'E' : 'e';
+      text += std::to_string(exponent(random));
+    }
+  return text + after[pick(random) % std::size(after)];
+}
+
 TEST(ScanReal, AgreesWithTheCLibraryOnGeneratedText) {
   std::mt19937_64 random(20261218);
   int failures = 0;
   for (int i = 0; i < 200000; ++i) expect_same(random_text(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_listing_number(random), true, failures);
+  for (int i = 0; i < 200000; ++i) expect_same(random_plain_number(random), true, failures);
   EXPECT_EQ(failures, 0);
 }
 
