@@ -39,26 +39,23 @@ char* widen_exponent(char* begin, char* end) {
 }
 
 // The fast path of write_exponential, for the values listings hold: a
-// normal double, a modest exponent, a few digits. The value is scaled into
-// [10^p, 10^(p+1)) in x87 long double, whose 64-bit mantissa keeps the
-// error below 1e-13 of the last digit; a value whose rounding that close to
-// a tie could go either way is left to the exact path (null returned).
-constexpr int fast_power_limit = 24;  // 10^24 is still exact in long double
+// normal double, a modest exponent, at most five digits after the point.
+// The value is scaled into [10^p, 10^(p+1)) by one exact power of ten, so
+// one rounding puts it within 1.2e-10 of the true product; a value whose
+// rounding that close to a tie could go either way is left to the exact
+// path (null returned).
+constexpr int fast_power_limit = 22;  // 10^22 is the largest exact double power of ten
+constexpr int fast_precision_limit = 5;
 
-const long double* powers_of_ten() {
-  static const auto table = [] {
-    std::array<long double, 2 * fast_power_limit + 1> powers{};
-    long double power = 1;
-    powers[fast_power_limit] = 1;
-    for (int k = 1; k <= fast_power_limit; ++k) {
-      power *= 10;
-      powers[fast_power_limit + k] = power;
-      powers[fast_power_limit - k] = 1 / power;
-    }
-    return powers;
-  }();
-  return table.data() + fast_power_limit;
-}
+constexpr std::array<double, fast_power_limit + 1> exact_powers = [] {
+  std::array<double, fast_power_limit + 1> powers{};
+  double power = 1;
+  for (double& each : powers) {
+    each = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 char* write_exponent_digits(char* out, int exponent) {
   *out++ = exponent < 0 ? '-' : '+';
@@ -70,10 +67,8 @@ char* write_exponent_digits(char* out, int exponent) {
 }
 
 char* fast_exponential(char* out, double value, int precision) {
-  if constexpr (std::numeric_limits<long double>::digits < 64) return nullptr;
-  if (precision > 9 || !std::isnormal(value)) return nullptr;
-  constexpr std::uint64_t integer_powers[] = {1,      10,      100,      1000,      10000,
-                                              100000, 1000000, 10000000, 100000000, 1000000000};
+  if (precision > fast_precision_limit || !std::isnormal(value)) return nullptr;
+  constexpr std::uint64_t integer_powers[] = {1, 10, 100, 1000, 10000, 100000};
   const std::uint64_t lower = integer_powers[precision];
   const std::uint64_t upper = lower * 10;
   double magnitude = std::fabs(value);
@@ -84,24 +79,20 @@ char* fast_exponential(char* out, double value, int precision) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     int shift = precision - exponent;
     if (shift < -fast_power_limit || shift > fast_power_limit) return nullptr;
-    long double scaled = magnitude * powers_of_ten()[shift];
-    if (scaled < lower) {
+    double scaled = shift >= 0 ? magnitude * exact_powers[static_cast<std::size_t>(shift)]
+                               : magnitude / exact_powers[static_cast<std::size_t>(-shift)];
+    if (scaled < static_cast<double>(lower)) {
       --exponent;
       continue;
     }
-    if (scaled >= upper) {
+    if (scaled >= static_cast<double>(upper)) {
       ++exponent;
       continue;
     }
-    // floor(scaled) without a long double to integer conversion, which
-    // changes the x87 control word and stalls: adding 2^63 rounds to an
-    // integer, which then converts exactly through double.
-    long double whole = (scaled + 0x1p63L) - 0x1p63L;
-    if (whole > scaled) whole -= 1;
-    long double fraction = scaled - whole;
-    auto digits = static_cast<std::uint64_t>(static_cast<double>(whole));
-    if (std::fabs(fraction - 0.5L) < 1e-9L) return nullptr;
-    if (fraction > 0.5L) ++digits;
+    auto digits = static_cast<std::uint64_t>(scaled);
+    double fraction = scaled - static_cast<double>(digits);
+    if (std::fabs(fraction - 0.5) < 1e-9) return nullptr;
+    if (fraction > 0.5) ++digits;
     if (digits == upper) {
       digits = lower;
       ++exponent;

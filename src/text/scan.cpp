@@ -67,27 +67,38 @@ const char* skip_digits(const char* p, const char* end) {
   return p;
 }
 
-// The value of plain digits with `exponent` applied, when a single correctly
-// rounded operation gives it: the digits and the power of ten are both
-// exact doubles.
-bool exact_value(const char* begin, const char* end, long long exponent, double& value) {
+// Digits read into an integer, as far as it holds them exactly.
+struct digit_run {
+  std::uint64_t value = 0;
+  int significant = 0;  // digits after the leading zeros
+  long long count = 0;  // all digits
+};
+
+// Reads the digits at p on into `run`; returns where they end.
+const char* read_digits(const char* p, const char* end, digit_run& run) {
+  const char* first = p;
+  for (; p < end && is_digit(static_cast<unsigned char>(*p)); ++p) {
+    if (run.value == 0 && *p == '0') continue;
+    // Beyond 19 digits the integer would overflow; the value is then not exact anyway.
+    if (++run.significant <= 19) run.value = run.value * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  run.count += p - first;
+  return p;
+}
+
+// The value of the digits times 10^exponent, when one correctly rounded
+// operation gives it: below 10^15 < 2^53 the digits are an exact double,
+// and so is every power of ten up to 10^22.
+bool exact_value(const digit_run& digits, long long exponent, double& value) {
   constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  for (const char* p = begin; p < end; ++p) {
-    if (*p == '.') continue;
-    if (mantissa == 0 && *p == '0') continue;  // leading zeros
-    if (++digits > 15) return false;           // below 10^15 < 2^53: exact
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
-  if (exponent < -22 || exponent > 22) {
-    if (mantissa != 0) return false;
+  if (digits.value == 0) {
     value = 0;
     return true;
   }
-  auto exact = static_cast<double>(mantissa);
+  if (digits.significant > 15 || exponent < -22 || exponent > 22) return false;
+  auto exact = static_cast<double>(digits.value);
   value = exponent >= 0 ? exact * powers[exponent] : exact / powers[-exponent];
   return true;
 }
@@ -102,16 +113,12 @@ bool take_plain_real(line_cursor& in, double* value) {
   const char* start = p;
   bool negative = p < end && *p == '-';
   if (p < end && (*p == '-' || *p == '+')) ++p;
-  const char* digits = p;
-  p = skip_digits(p, end);
-  if (p == digits) return false;
-  long long fraction_digits = 0;
-  if (p < end && *p == '.') {
-    const char* fraction = ++p;
-    p = skip_digits(p, end);
-    fraction_digits = p - fraction;
-  }
-  const char* digits_end = p;
+  digit_run digits;
+  p = read_digits(p, end, digits);
+  if (digits.count == 0) return false;
+  long long whole_digits = digits.count;
+  if (p < end && *p == '.') p = read_digits(p + 1, end, digits);
+  long long fraction_digits = digits.count - whole_digits;
   long long exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
@@ -126,7 +133,7 @@ bool take_plain_real(line_cursor& in, double* value) {
   if (p < end && !is_scan_space(static_cast<unsigned char>(*p))) return false;
   if (value != nullptr) {
     double magnitude = 0;
-    if (exact_value(digits, digits_end, exponent - fraction_digits, magnitude)) {
+    if (exact_value(digits, exponent - fraction_digits, magnitude)) {
       *value = negative ? -magnitude : magnitude;
     } else {
       detail::convert_real(std::string_view(start, static_cast<std::size_t>(p - start)), *value);
