@@ -3,8 +3,9 @@
 //     for each size: generates (or reuses) a listing in bench/out/, runs
 //     quorlan on it R times in a scratch folder, then measures the floor
 //     (reading the listing once, plus writing as many bytes as quorlan wrote
-//     into one new file in the same folder), and prints the times, their
-//     ratio, MB/s of listing, peak resident memory, bytes and a checksum.
+//     into one new file in the same folder) and the cost of creating as many
+//     empty files as quorlan wrote, and prints the times, their ratio, MB/s
+//     of listing, peak resident memory, bytes and a checksum.
 //   quorlan_bench differential [COUNT]
 //     compares the number reader and writer with sscanf/snprintf on COUNT
 //     generated values each.
@@ -123,14 +124,28 @@ double floor_seconds(const fs::path& listing, const fs::path& folder, std::uint6
   return read + write;
 }
 
+// What creating `files` empty files costs in `folder`: a cost the floor
+// leaves out and every run with element files pays, shown beside it.
+double creation_seconds(const fs::path& folder, std::size_t files) {
+  auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < files; ++i) {
+    fs::path name = folder / ("empty-" + std::to_string(i));
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+  }
+  double seconds = seconds_since(start);
+  empty_folder(folder);
+  return seconds;
+}
+
 int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int runs,
                   const std::string& quorlan) {
   fs::path out = fs::path("bench") / "out";
   fs::create_directories(out);
   std::printf("quorlan %s, %d elements, %d runs each, %zu processors usable\n", quorlan.c_str(),
               elements, runs, usable_processors());
-  std::printf("%8s %14s %12s %8s %9s %10s %12s %18s\n", "MiB", "quorlan s", "floor s", "ratio",
-              "MB/s", "peak MiB", "written MB", "checksum");
+  std::printf("%8s %14s %12s %8s %9s %9s %10s %12s %18s\n", "MiB", "quorlan s", "floor s", "ratio",
+              "files s", "MB/s", "peak MiB", "written MB", "checksum");
   for (int size : sizes_mib) {
     fs::path listing =
         out / ("listing-" + std::to_string(size) + "M-" + std::to_string(elements) + ".lis");
@@ -147,7 +162,7 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
       std::fprintf(f, "%s\n", fs::absolute(listing).c_str());
       std::fclose(f);
     }
-    std::vector<double> times, floors;
+    std::vector<double> times, floors, creations;
     long peak = 0;
     output_summary summary;
     for (int r = 0; r < runs; ++r) {
@@ -163,13 +178,15 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
       summary = summarize(folder);
       empty_folder(folder);
       floors.push_back(floor_seconds(fs::absolute(listing), folder, summary.bytes));
+      creations.push_back(creation_seconds(folder, summary.files));
     }
     double best = *std::min_element(times.begin(), times.end());
     double spread = *std::max_element(times.begin(), times.end()) - best;
     double floor = *std::min_element(floors.begin(), floors.end());
+    double creation = *std::min_element(creations.begin(), creations.end());
     double listing_mb = static_cast<double>(fs::file_size(listing)) / 1e6;
-    std::printf("%8d %8.3f±%-5.3f %12.3f %8.2f %9.1f %10.1f %12.1f %18llx\n", size, best, spread,
-                floor, best / floor, listing_mb / best, peak / 1024.0,
+    std::printf("%8d %8.3f±%-5.3f %12.3f %8.2f %9.3f %9.1f %10.1f %12.1f %18llx\n", size, best,
+                spread, floor, best / floor, creation, listing_mb / best, peak / 1024.0,
                 static_cast<double>(summary.bytes) / 1e6,
                 static_cast<unsigned long long>(summary.checksum));
     std::fflush(stdout);
