@@ -304,6 +304,38 @@ TEST(ForcePass, NamesTheFirstElementFileThatCouldNotBeWritten) {
   EXPECT_EQ(dir.read("4999.bfa"), many_end_a);
 }
 
+TEST(ForcePass, WritesElementFilesInRoundsThroughALongListing) {
+  // 110 load cases of 2,000 elements: 35 MB of element lines, more than a
+  // round gathers, so rounds run while lines are gathered, on a thread of
+  // their own or on the one processor.
+  constexpr int load_cases = 110;
+  std::string listing = many_elements(2000, 0, 0);
+  // A blank line ends each section's rows before the next title.
+  std::string section = listing.substr(listing.find(forces));
+  section.insert(section.begin(), '\n');
+  for (int i = 1; i < load_cases; ++i) listing += section;
+  std::string end_a, end_b;
+  for (int i = 0; i < load_cases; ++i) {
+    end_a += many_end_a;
+    end_b += many_end_b;
+  }
+  for (bool one_processor : {false, true}) {
+    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
+    testing::scratch_dir dir;
+    dir.write("model.lis", listing);
+    ASSERT_EQ(::symlink("/dev/full", dir.file("1500.bfb").c_str()), 0);
+    testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.console.ends_with(
+        testing::cat({testing::console_end(), " Failed to write file: 1500.bfb \n"})));
+    for (const char* name : {"1", "1499", "1500", "2000"}) {
+      EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})), end_a) << name;
+    }
+    EXPECT_EQ(dir.read("1499.bfb"), end_b);
+    EXPECT_EQ(dir.read("2000.bfb"), end_b);
+  }
+}
+
 TEST(ForcePass, KeepsEverythingBeforeAFailureDeepInALargeListing) {
   for (bool one_processor : {false, true}) {
     SCOPED_TRACE(one_processor ? "one processor" : "every processor");
