@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "forces/batch_pool.h"
 #include "forces/batch_workers.h"
 #include "forces/force_batch.h"
 #include "listing/section_scan.h"
@@ -37,42 +36,6 @@ std::size_t worker_threads() {
 std::size_t batches_in_flight() {
   return std::min<std::size_t>(2 * worker_threads() + 2, most_batches_in_flight);
 }
-
-// Batches are used again, so their buffers are allocated once: freeing
-// them on another thread than the one that filled them would spread the
-// heap. At most `limit` exist; take() waits for one to come back.
-class batch_pool {
- public:
-  explicit batch_pool(std::size_t limit) : limit_(limit) {}
-
-  std::unique_ptr<force_batch> take() {
-    std::unique_lock lock(mutex_);
-    returned_.wait(lock, [&] { return !spare_.empty() || made_ < limit_; });
-    if (spare_.empty()) {
-      ++made_;
-      return std::make_unique<force_batch>();
-    }
-    std::unique_ptr<force_batch> batch = std::move(spare_.back());
-    spare_.pop_back();
-    batch->clear_rows();
-    return batch;
-  }
-
-  void give_back(std::unique_ptr<force_batch> batch) {
-    {
-      std::lock_guard lock(mutex_);
-      spare_.push_back(std::move(batch));
-    }
-    returned_.notify_one();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable returned_;
-  std::vector<std::unique_ptr<force_batch>> spare_;
-  std::size_t made_ = 0;
-  const std::size_t limit_;
-};
 
 // The scan copies rows into batches; workers write them; the batches are
 // then added to the files in listing order, on a thread of their own when
