@@ -1,6 +1,5 @@
 #include "text/format.h"
 
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -8,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "text/exact_scaling.h"
 
 namespace quorlan {
 
@@ -44,18 +45,7 @@ char* widen_exponent(char* begin, char* end) {
 // one rounding puts it within 1.2e-10 of the true product; a value whose
 // rounding that close to a tie could go either way is left to the exact
 // path (null returned).
-constexpr int fast_power_limit = 22;  // 10^22 is the largest exact double power of ten
 constexpr int fast_precision_limit = 5;
-
-constexpr std::array<double, fast_power_limit + 1> exact_powers = [] {
-  std::array<double, fast_power_limit + 1> powers{};
-  double power = 1;
-  for (double& each : powers) {
-    each = power;
-    power *= 10;
-  }
-  return powers;
-}();
 
 char* write_exponent_digits(char* out, int exponent) {
   *out++ = exponent < 0 ? '-' : '+';
@@ -77,10 +67,8 @@ char* fast_exponential(char* out, double value, int precision) {
   // floor(binary_exponent * log10(2)): the decimal exponent, or one less.
   int exponent = (binary_exponent * 78913) >> 18;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    int shift = precision - exponent;
-    if (shift < -fast_power_limit || shift > fast_power_limit) return nullptr;
-    double scaled = shift >= 0 ? magnitude * exact_powers[static_cast<std::size_t>(shift)]
-                               : magnitude / exact_powers[static_cast<std::size_t>(-shift)];
+    double scaled = 0;
+    if (!scale_by_power_of_ten(magnitude, precision - exponent, scaled)) return nullptr;
     if (scaled < static_cast<double>(lower)) {
       --exponent;
       continue;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/exact_scaling.h"
+
 namespace quorlan::detail {
 
 namespace {
@@ -87,20 +89,14 @@ const char* read_digits(const char* p, const char* end, digit_run& run) {
 }
 
 // The value of the digits times 10^exponent, when one correctly rounded
-// operation gives it: below 10^15 < 2^53 the digits are an exact double,
-// and so is every power of ten up to 10^22.
+// operation gives it: below 10^15 < 2^53 the digits are an exact double.
 bool exact_value(const digit_run& digits, long long exponent, double& value) {
-  constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (digits.value == 0) {
     value = 0;
     return true;
   }
-  if (digits.significant > 15 || exponent < -22 || exponent > 22) return false;
-  auto exact = static_cast<double>(digits.value);
-  value = exponent >= 0 ? exact * powers[exponent] : exact / powers[-exponent];
-  return true;
+  if (digits.significant > 15) return false;
+  return scale_by_power_of_ten(static_cast<double>(digits.value), exponent, value);
 }
 
 }  // namespace
