@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace quorlan {
 
@@ -21,14 +20,14 @@ title_index::~title_index() {
 }
 
 void title_index::start(const listing_reader& listing, std::vector<std::string_view> titles) {
-  for (std::string_view title : titles) titles_.push_back({title, {}, true});
+  for (std::string_view title : titles) titles_.push_back({line_search(title), {}, true});
   thread_ = std::thread([this, &listing] { run(listing); });
 }
 
 const std::vector<std::uint64_t>* title_index::lines_holding(std::string_view title) {
   finish();
   for (const title_lines& each : titles_) {
-    if (each.title == title) return each.complete ? &each.starts : nullptr;
+    if (each.search.text() == title) return each.complete ? &each.starts : nullptr;
   }
   return nullptr;
 }
@@ -66,21 +65,17 @@ void title_index::run(const listing_reader& listing) {
 void title_index::find_lines(std::string_view text, std::uint64_t base) {
   for (title_lines& each : titles_) {
     if (!each.complete) continue;
-    const std::boyer_moore_horspool_searcher search(each.title.begin(), each.title.end());
-    for (auto from = text.begin();;) {
-      auto found = std::search(from, text.end(), search);
-      if (found == text.end()) break;
-      auto position = static_cast<std::size_t>(found - text.begin());
-      std::size_t start = text.rfind('\n', position) + 1;  // npos + 1 == 0
+    for (std::size_t from = 0; from < text.size();) {
+      std::size_t start = each.search.next_line(text, from);
+      if (start == std::string_view::npos) break;
       each.starts.push_back(base + start);
       if (each.starts.size() > most_lines_kept) {
         each.complete = false;
         each.starts = {};
         break;
       }
-      std::size_t next = text.find('\n', position);
-      if (next == std::string_view::npos) break;
-      from = text.begin() + static_cast<long>(next + 1);
+      std::size_t feed = text.find('\n', start);
+      from = feed == std::string_view::npos ? text.size() : feed + 1;
     }
   }
 }

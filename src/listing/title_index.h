@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/line_search.h"
 #include "text/listing_reader.h"
 
 namespace quorlan {
@@ -30,7 +31,7 @@ class title_index {
 
  private:
   struct title_lines {
-    std::string_view title;
+    line_search search;
     std::vector<std::uint64_t> starts;
     bool complete = true;
   };

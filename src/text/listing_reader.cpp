@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "run_failure.h"
+#include "text/line_search.h"
 
 namespace quorlan {
 
@@ -128,14 +129,12 @@ long listing_reader::read_at(std::uint64_t offset, char* into, std::size_t bytes
 }
 
 bool listing_reader::read_line_holding(std::string_view text, std::string_view& line) {
-  const std::boyer_moore_horspool_searcher search(text.begin(), text.end());
+  const line_search search(text);
   for (;;) {
     std::string_view ahead = buffered();
-    auto found = std::search(ahead.begin(), ahead.end(), search);
-    if (found != ahead.end()) {
+    if (std::size_t start = search.next_line(ahead); start != std::string_view::npos) {
       // Skip to the line that holds it; a NUL before it hides it.
-      std::size_t feed = ahead.rfind('\n', static_cast<std::size_t>(found - ahead.begin()));
-      skip(feed == std::string_view::npos ? 0 : feed + 1);
+      skip(start);
       if (!read_line(line)) return false;
       if (line.find(text) != std::string_view::npos) return true;
       continue;
