@@ -46,7 +46,8 @@ class force_pipeline {
       : state_(state),
         values_(state.force),
         model_(state.elements, state.node),
-        pool_(batches_in_flight()),
+        most_in_flight_(batches_in_flight()),
+        pool_(most_in_flight_),
         workers_(worker_threads(), [this](force_batch& batch) {
           // Guessed starting values; a batch whose rows all carry every
           // field does not depend on them.
@@ -120,7 +121,7 @@ class force_pipeline {
       if (committer_failed_) stop_committing();
       return;
     }
-    while (workers_.in_flight() >= batches_in_flight()) commit(workers_.take_oldest());
+    while (workers_.in_flight() >= most_in_flight_) commit(workers_.take_oldest());
   }
 
   // On the committing thread: every batch in order, until the workers close.
@@ -222,6 +223,7 @@ class force_pipeline {
   force_line values_;  // those after the last batch added to the files
   const force_model model_;
   out_file title_echoes_;
+  const std::size_t most_in_flight_;
   batch_pool pool_;
   std::unique_ptr<force_batch> batch_;
   batch_workers workers_;

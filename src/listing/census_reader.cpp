@@ -158,15 +158,16 @@ void census_reader::convert_reals() {
 // read, else an empty view: from the shapes worked out ahead when they
 // cover it, else from the line.
 std::string_view census_reader::fitting_line(row_end end, std::int32_t& id) {
-  constexpr std::size_t worth_learning = std::size_t{256} << 10;
-  // The read skips white space first; shapes are known by a line's first
-  // printing character.
+  // Learning looks at the lines ahead on several threads, at least this
+  // much at a time: worth it only with helpers.
+  constexpr std::size_t learned_at_once = std::size_t{256} << 10;
   std::string_view ahead = in_.buffered();
-  // Learning looks at the lines ahead on several threads: worth it only with helpers.
   if (has_helpers_ && !shapes_.covers(in_.offset())) {
-    ahead = in_.buffer_ahead(worth_learning);
+    ahead = in_.buffer_ahead(learned_at_once);
     shapes_.learn(in_);
   }
+  // The read skips white space first; shapes are known by a line's first
+  // printing character.
   std::size_t blanks = 0;
   while (blanks < ahead.size() && ahead[blanks] != '\n' &&
          is_scan_space(static_cast<unsigned char>(ahead[blanks]))) {

@@ -94,7 +94,7 @@ void element_files::gather(std::string& text, const std::vector<line>& lines) {
   text.clear();
   // Written on this thread, the lines need only one set of buffers, which
   // may then be twice as large: fewer rounds, fewer files opened again.
-  if (gathered_ >= (usable_processors() > 1 ? gather_limit : 2 * gather_limit)) start_round();
+  if (gathered_ >= (background_rounds_ ? gather_limit : 2 * gather_limit)) start_round();
 }
 
 bool element_files::write_out(pending_file& file) {
@@ -160,7 +160,7 @@ void element_files::start_round() {
     }
   }
   gathered_ = 0;
-  if (usable_processors() > 1) {
+  if (background_rounds_) {
     round_ = std::thread([this] { round_failed_ = write_round(); });
     return;
   }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "processors.h"
 #include "text/listing_reader.h"
 
 namespace quorlan {
@@ -83,6 +84,8 @@ class element_files {
 
   static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);
 
+  // With a processor to spare, rounds run on a thread of their own.
+  const bool background_rounds_ = usable_processors() > 1;
   file_identity listing_;
   std::size_t open_file_budget_ = unknown_budget;
   std::size_t open_files_ = 0;
