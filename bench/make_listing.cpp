@@ -54,6 +54,14 @@ class listing_writer {
     text(what);
     text("\n\n");
   }
+  // At the first of every rows_per_page rows (counted from 0): a new page
+  // and the table's headings, as solvers repeat them.
+  void page_if_due(std::int64_t row, int& number, std::string_view what,
+                   std::string_view headings) {
+    if (row % rows_per_page != 0) return;
+    page(number, what);
+    text(headings);
+  }
   std::uint64_t bytes() const { return written_ + text_.size(); }
 
  private:
@@ -72,13 +80,10 @@ class listing_writer {
 
 void grid_table(listing_writer& out, const listing_shape& shape, int& page) {
   for (std::int32_t g = 1; g <= shape.grids; ++g) {
-    if ((g - 1) % rows_per_page == 0) {
-      out.page(page, "MODEL DEFINITION");
-      out.text(
-          "                        G R I D   P O I N T   D E F I N I T I O N\n"
-          "     GRID ID    CP           X              Y              Z\n\n"
-          "    --------  ----  -------------  -------------  -------------\n");
-    }
+    out.page_if_due(g - 1, page, "MODEL DEFINITION",
+                    "                        G R I D   P O I N T   D E F I N I T I O N\n"
+                    "     GRID ID    CP           X              Y              Z\n\n"
+                    "    --------  ----  -------------  -------------  -------------\n");
     out.integer(g, 12);
     out.text("     0  ");
     out.real(0.25 * (g - 1));
@@ -92,13 +97,10 @@ void grid_table(listing_writer& out, const listing_shape& shape, int& page) {
 
 void element_table(listing_writer& out, const listing_shape& shape, int& page) {
   for (std::int32_t e = 1; e < shape.grids; ++e) {
-    if ((e - 1) % rows_per_page == 0) {
-      out.page(page, "MODEL DEFINITION");
-      out.text(
-          "                  B E A M   E L E M E N T   D E F I N I T I O N\n"
-          "     ELEMENT ID   PID     GRID A    GRID B\n\n"
-          "    -----------  ----   --------  --------\n");
-    }
+    out.page_if_due(e - 1, page, "MODEL DEFINITION",
+                    "                  B E A M   E L E M E N T   D E F I N I T I O N\n"
+                    "     ELEMENT ID   PID     GRID A    GRID B\n\n"
+                    "    -----------  ----   --------  --------\n");
     out.integer(100000 + e, 15);
     out.text("    10   ");
     out.integer(e, 8);
@@ -115,17 +117,15 @@ void force_tables(listing_writer& out, const listing_shape& shape, int& page) {
   auto force = [&] { return value(random) * std::pow(10.0, exponent(random)); };
   for (std::int32_t load = 1; load <= shape.load_cases; ++load) {
     for (std::int32_t e = 1; e < shape.grids; ++e) {
-      if ((e - 1) % rows_per_page == 0) {
-        out.page(page, "LOAD CASE");
-        out.text(
-            "                         F O R C E S   I N   B E A M   E L E M E N T S\n"
-            "     ELEMENT   STATION     BEND-MOMENT    BEND-MOMENT     WEB-SHEAR      WEB-SHEAR    "
-            "  AXIAL         TORQUE\n"
-            "        ID.    (X/L)         PLANE 1        PLANE 2        PLANE 1        PLANE 2     "
-            "   FORCE\n"
-            "    --------  ------   -------------  -------------  -------------  -------------  "
-            "-------------  -------------\n");
-      }
+      out.page_if_due(
+          e - 1, page, "LOAD CASE",
+          "                         F O R C E S   I N   B E A M   E L E M E N T S\n"
+          "     ELEMENT   STATION     BEND-MOMENT    BEND-MOMENT     WEB-SHEAR      WEB-SHEAR    "
+          "  AXIAL         TORQUE\n"
+          "        ID.    (X/L)         PLANE 1        PLANE 2        PLANE 1        PLANE 2     "
+          "   FORCE\n"
+          "    --------  ------   -------------  -------------  -------------  -------------  "
+          "-------------  -------------\n");
       for (int end = 0; end < 2; ++end) {
         if (end == 0) {
           out.integer(100000 + e, 12);
