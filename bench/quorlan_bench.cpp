@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "concurrency/thread_budget.h"
 #include "make_listing.h"
-#include "processors.h"
 #include "text/format.h"
 #include "text/scan.h"
 
@@ -143,7 +143,7 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
   fs::path out = fs::path("bench") / "out";
   fs::create_directories(out);
   std::printf("quorlan %s, %d elements, %d runs each, %zu processors usable\n", quorlan.c_str(),
-              elements, runs, usable_processors());
+              elements, runs, thread_budget::of_this_process().processors());
   std::printf("%8s %14s %12s %8s %9s %9s %10s %12s %18s\n", "MiB", "quorlan s", "floor s", "ratio",
               "files s", "MB/s", "peak MiB", "written MB", "checksum");
   for (int size : sizes_mib) {

@@ -4,11 +4,12 @@
 
 #include <cctype>
 
+#include "forces/closing_listing.h"
 #include "forces/envelope_report.h"
 #include "forces/force_pass.h"
-#include "listing/element_census.h"
-#include "listing/element_table.h"
-#include "listing/grid_table.h"
+#include "listing/beam_grids.h"
+#include "listing/element_check.h"
+#include "listing/grids_position.h"
 #include "listing/section_scan.h"
 #include "run_failure.h"
 #include "run_state.h"
@@ -29,62 +30,58 @@ std::string read_word(std::FILE* input) {
   return word;
 }
 
-[[noreturn]] void failed_to_open(std::string_view name) {
-  run_failure failure;
-  print(failure.message, " Failed to open file: %s \n", {name});
-  throw failure;
-}
-
 // Writes out everything and closes every file; a write that failed is
 // reported here, naming the first fixed file that failed, else the first
 // element file.
 bool finish_outputs(run_state& state) {
   std::string failed;
-  for (out_file& out : state.files.outputs) {
+  for (out_file& out : state.outputs) {
     if (!out.finish() && failed.empty()) failed = out.name();
   }
-  std::string element_failed;
-  if (!state.census.files.finish(element_failed) && failed.empty()) failed = element_failed;
+  std::string element_failed = state.census.files.finish();
+  if (failed.empty()) failed = element_failed;
   if (failed.empty()) return true;
-  print(state.console.text(), " Failed to write file: %s \n", {failed});
+  state.console.text() += console_message(cannot_write(failed));
   return false;
 }
 
 void run_stages(run_state& state, std::FILE* input) {
   open_files(state, input);
-  clear_nodes(state);
   // The census reads the whole listing; meanwhile the later passes' titles are found.
-  state.titles.start(state.files.listing, {beam_elements_title, grid_points_title});
-  element_check(state);
-  beam_grids(state);
-  grids_position(state);
+  state.titles.start(state.listing, {beam_elements_title, grid_points_title});
+  element_check(state.listing, state.console, state.budget, state.force, state.census);
+  beam_grids(state.listing, state.console, state.output(output_slot::key),
+             state.titles.lines_holding(beam_elements_title), state.elements);
+  grids_position(state.listing, state.console, state.output(output_slot::grids),
+                 state.titles.lines_holding(grid_points_title), state.node);
   print(state.console.text(), "\n Begin output \n", {});
-  force_pass(state);
-  envelope_report(state);
-  closing_listing(state);
+  force_pass(
+      {state.listing, state.console, state.outputs, state.writer, state.census.files, state.force},
+      state.elements, state.node, state.budget);
+  envelope_report(state.node, state.output(output_slot::absolute_values));
+  closing_listing(state.console);
 }
 
 }  // namespace
 
 void open_files(run_state& state, std::FILE* input) {
-  file_set& files = state.files;
   print(state.console.text(), "\n\n Enter input filename: \n", {});
   state.console.flush();  // the prompt must show before we wait for the name
-  files.listing_name = read_word(input);
-  bool listing_opened = files.listing.open(files.listing_name);
-  std::array<bool, output_names.size()> opened{};
-  for (std::size_t i = 0; i < output_names.size(); ++i) {
-    std::string name(output_names[i]);
+  state.listing_name = read_word(input);
+  bool listing_opened = state.listing.open(state.listing_name);
+  std::array<bool, fixed_output_count> opened{};
+  for (std::size_t i = 0; i < fixed_output_count; ++i) {
+    std::string name(fixed_output_names[i]);
     // An output that is the listing itself would destroy it before it is read.
-    opened[i] = !names_file(name, files.listing.identity()) && files.outputs[i].create(name);
-    files.outputs[i].write_through(state.writer);
+    opened[i] = !names_file(name, state.listing.identity()) && state.outputs[i].create(name);
+    state.outputs[i].write_through(state.writer);
   }
   // Every file is opened before any is reported, as users see in the transcript.
-  if (!listing_opened) failed_to_open(files.listing_name);
-  print(state.console.text(), " File: %s opened. \n", {files.listing_name});
-  for (std::size_t i = 0; i < output_names.size(); ++i) {
-    if (!opened[i]) failed_to_open(output_names[i]);
-    print(state.console.text(), " File: %s opened. \n", {output_names[i]});
+  if (!listing_opened) throw cannot_open(state.listing_name);
+  print(state.console.text(), " File: %s opened. \n", {state.listing_name});
+  for (std::size_t i = 0; i < fixed_output_count; ++i) {
+    if (!opened[i]) throw cannot_open(std::string(fixed_output_names[i]));
+    print(state.console.text(), " File: %s opened. \n", {fixed_output_names[i]});
   }
 }
 
@@ -96,7 +93,7 @@ int run_quorlan(run_state& state, std::FILE* input) {
   try {
     run_stages(state, input);
   } catch (const run_failure& failure) {
-    state.console.text() += failure.message;
+    state.console.text() += console_message(failure);
     status = 1;
   }
   if (!finish_outputs(state)) status = 1;

@@ -1,48 +1,38 @@
-// Everything a run holds: the streams, the tables each stage fills, and the
-// current values that several stages write in turn.
+// The record of one run, held by the driver: the streams, the tables each
+// stage fills and the values the census hands to the force pass.
 #pragma once
 
-#include <cstdint>
+#include <array>
+#include <string>
 
-#include "file_set.h"
-#include "listing/element_census.h"
+#include "concurrency/background_writer.h"
+#include "concurrency/thread_budget.h"
+#include "listing/element_check.h"
 #include "listing/element_table.h"
+#include "listing/force_rows.h"
 #include "listing/grid_table.h"
 #include "listing/title_index.h"
-#include "text/background_writer.h"
+#include "results/fixed_outputs.h"
+#include "text/listing_reader.h"
 #include "text/out_file.h"
 
 namespace quorlan {
 
-// One force row: the element id and the seven reals after it. A field that a
-// row lacks keeps the value of the row read before.
-struct force_line {
-  std::int32_t element_id = 0;
-  double lead = 0;  // read, never used
-  double bm1 = 0;
-  double bm2 = 0;
-  double shear1 = 0;
-  double shear2 = 0;
-  double value5 = 0;
-  double value6 = 0;
-};
-
-struct coordinates {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-};
-
 struct run_state {
-  background_writer writer;  // first in, last out: it outlives the files it writes
+  explicit run_state(thread_budget threads = thread_budget::of_this_process())
+      : budget(threads), census(budget) {}
+
+  out_file& output(output_slot slot) { return outputs[index_of(slot)]; }
+
+  thread_budget budget;
+  background_writer writer;  // before the files: it outlives the files it writes
   out_file console;
-  file_set files;
-  title_index titles;  // after the files: its thread reads the listing
+  std::string listing_name;
+  listing_reader listing;
+  std::array<out_file, fixed_output_count> outputs;
+  title_index titles;  // after the listing: its thread reads it
   force_line force;
-  std::int32_t end_a_grid = 0;
-  std::int32_t end_b_grid = 0;
-  coordinates current_coordinates;
-  node_table node;
+  grid_table node;
   element_table elements;
   element_census census;
 };

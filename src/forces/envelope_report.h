@@ -1,14 +1,13 @@
-// The closing reports of a run.
+// The envelope report: what the force pass gathered at every grid.
 #pragma once
+
+#include "listing/grid_table.h"
+#include "text/out_file.h"
 
 namespace quorlan {
 
-struct run_state;
-
-// Writes each grid's x and its |BM1| and |shear1| envelopes to "absolute_values.out".
-void envelope_report(run_state& state);
-
-// Names the eight result files on the console.
-void closing_listing(run_state& state);
+// Writes each grid's x and its |BM1| and |shear1| envelopes to
+// `absolute_values`, in the order the grids were read.
+void envelope_report(const grid_table& node, out_file& absolute_values);
 
 }  // namespace quorlan

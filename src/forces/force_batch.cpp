@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "forces/lookups.h"
 #include "text/scan.h"
 
 namespace quorlan {
@@ -11,53 +10,60 @@ namespace {
 
 class batch_writer {
  public:
-  batch_writer(force_batch& batch, const force_line& values, const force_model& model,
-               const batch_stop& stop)
-      : batch_(batch), f_(values), model_(model), stop_(stop) {}
+  batch_writer(force_batch& batch, const force_line& values, const force_model& model)
+      : batch_(batch), f_(values), model_(model) {}
 
   // Writes one pair; false at a failure, which the batch then holds.
   bool write_pair(const force_batch::row_pair& pair) {
-    line_cursor end_a(row(pair.a_begin, pair.a_end));
-    int assigned = scan_fields(end_a, trailing_space::yes, f_.element_id, f_.lead, f_.bm1, f_.bm2,
-                               f_.shear1, f_.shear2, f_.value5, f_.value6);
-    if (assigned < 8) batch_.used_earlier_values = true;
-    const element_row* element = lookup_element(model_.elements, f_.element_id, batch_.failure);
+    read(element_end::a, pair.a_begin, pair.a_end);
+    const element_row* element = lookup_element();
     if (element == nullptr) return false;
     if (!write_row(element_end::a, *element)) return false;
     if (pair.b_begin == pair.b_end) return true;
-
-    line_cursor end_b(row(pair.b_begin, pair.b_end));
-    assigned = scan_fields(end_b, trailing_space::yes, f_.lead, f_.bm1, f_.bm2, f_.shear1,
-                           f_.shear2, f_.value5, f_.value6);
-    if (assigned < 7) batch_.used_earlier_values = true;
+    read(element_end::b, pair.b_begin, pair.b_end);
     return write_row(element_end::b, *element);
   }
 
   const force_line& values() const { return f_; }
 
  private:
-  std::string_view row(std::size_t begin, std::size_t end) const {
-    return std::string_view(batch_.text).substr(begin, end - begin);
+  void read(element_end end, std::size_t begin, std::size_t end_offset) {
+    line_cursor row(std::string_view(batch_.text).substr(begin, end_offset - begin));
+    if (read_row(row, end, trailing_space::yes, f_) < row_fields(end)) {
+      batch_.used_earlier_values = true;
+    }
+  }
+
+  // The last definition of the row's element.
+  const element_row* lookup_element() {
+    const element_row* element = model_.elements.find(f_.element_id);
+    if (element == nullptr) batch_.failure = element_not_found(f_.element_id);
+    return element;
+  }
+
+  // The first grid row of `grid_id`.
+  std::size_t find_grid(std::int32_t grid_id) {
+    std::size_t grid = model_.node.find(grid_id);
+    if (grid == grid_table::no_row) batch_.failure = grid_not_found(grid_id);
+    return grid;
   }
 
   // The element file line, then, at the end grid, the summary and curve lines.
   bool write_row(element_end end, const element_row& element) {
-    if (batch_.element_pieces.size() == stop_.before_row) {
-      batch_.failure = stop_.failure;
-      return false;
-    }
     const force_fields forces = {exponential_field(f_.bm1),    exponential_field(f_.bm2),
                                  exponential_field(f_.shear1), exponential_field(f_.shear2),
                                  exponential_field(f_.value5), exponential_field(f_.value6)};
     std::size_t begin = batch_.element_text.size();
     append_element_line(batch_.element_text, forces);
-    batch_.element_pieces.push_back(
-        {f_.element_id, static_cast<std::uint32_t>(model_.elements.index_of(element)), end,
-         static_cast<std::uint32_t>(batch_.element_text.size() - begin)});
+    batch_.rows.push_back({f_.element_id,
+                           static_cast<std::uint32_t>(model_.elements.index_of(element)), end,
+                           static_cast<std::uint32_t>(batch_.element_text.size() - begin),
+                           static_cast<std::uint32_t>(batch_.pairs_written), batch_.summary.size(),
+                           batch_.curves[0].size()});
 
     std::int32_t grid_id = end == element_end::a ? element.end_a_grid : element.end_b_grid;
-    std::size_t grid = find_grid(model_.node, grid_id, batch_.failure);
-    if (grid == node_table::no_row) return false;
+    std::size_t grid = find_grid(grid_id);
+    if (grid == grid_table::no_row) return false;
     const grid_fields& at = model_.coordinates[grid];
     batch_.hits.push_back({grid, std::fabs(f_.bm1), std::fabs(f_.shear1)});
     append_summary_line(batch_.summary, end, f_.element_id, grid_id, at, forces);
@@ -70,8 +76,18 @@ class batch_writer {
   force_batch& batch_;
   force_line f_;
   const force_model& model_;
-  const batch_stop& stop_;
 };
+
+void clear_results(force_batch& batch) {
+  batch.summary.clear();
+  for (std::string& curve : batch.curves) curve.clear();
+  batch.element_text.clear();
+  batch.rows.clear();
+  batch.hits.clear();
+  batch.used_earlier_values = false;
+  batch.pairs_written = 0;
+  batch.failure.reset();
+}
 
 }  // namespace
 
@@ -81,21 +97,30 @@ void force_batch::clear_rows() {
   titles.clear();
 }
 
-void force_batch::clear_results() {
-  summary.clear();
-  for (std::string& curve : curves) curve.clear();
-  element_text.clear();
-  element_pieces.clear();
-  hits.clear();
-  used_earlier_values = false;
-  pairs_written = 0;
-  failure.clear();
+void force_batch::cut_before(std::size_t row, run_failure stop) {
+  const written_row& cut = rows[row];
+  std::size_t element_bytes = 0;
+  for (std::size_t i = 0; i < row; ++i) element_bytes += rows[i].length;
+  element_text.resize(element_bytes);
+  summary.resize(cut.summary_begin);
+  for (std::string& curve : curves) curve.resize(cut.curve_begin);
+  hits.resize(row);
+  pairs_written = cut.pair;
+  rows.resize(row);
+  failure = std::move(stop);
 }
 
-void write_batch(force_batch& batch, const force_line& values, const force_model& model,
-                 const batch_stop& stop) {
-  batch.clear_results();
-  batch_writer writer(batch, values, model, stop);
+force_model::force_model(const element_table& element_rows, const grid_table& grid_rows)
+    : elements(element_rows), node(grid_rows) {
+  coordinates.reserve(grid_rows.rows().size());
+  for (const grid_row& row : grid_rows.rows()) {
+    coordinates.push_back(coordinate_fields(row.x, row.y, row.z));
+  }
+}
+
+void write_batch(force_batch& batch, const force_line& values, const force_model& model) {
+  clear_results(batch);
+  batch_writer writer(batch, values, model);
   for (const force_batch::row_pair& pair : batch.pairs) {
     if (!writer.write_pair(pair)) break;
     ++batch.pairs_written;

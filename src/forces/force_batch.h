@@ -1,18 +1,21 @@
 // A run of force rows copied out of the listing, and everything they write.
-// Batches are formatted on worker threads and written out in listing order.
+// Batches are formatted on worker threads and added to the files in listing
+// order.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "forces/force_text.h"
-#include "listing/element_files.h"
 #include "listing/element_table.h"
+#include "listing/force_rows.h"
 #include "listing/grid_table.h"
-#include "run_state.h"
+#include "results/element_files.h"
+#include "results/fixed_outputs.h"
+#include "results/force_lines.h"
+#include "run_failure.h"
 
 namespace quorlan {
 
@@ -30,22 +33,24 @@ struct force_batch {
   std::vector<row_pair> pairs;
   std::vector<title_echo> titles;
 
-  // What the rows write.
-  // One line of element_text, which holds them one after the other.
-  struct element_piece {
+  // What the rows write, a row at a time: its line of element_text, which
+  // holds them one after the other, and where its other lines start.
+  struct written_row {
     std::int32_t id;
     std::uint32_t definition;  // the element table row of the element
     element_end end;
-    std::uint32_t length;
+    std::uint32_t length;  // of its element line
+    std::uint32_t pair;
+    std::size_t summary_begin, curve_begin;
   };
   struct envelope_hit {
     std::size_t row;
     double bm1_magnitude, shear1_magnitude;
   };
   std::string summary;
-  std::array<std::string, 4> curves;  // BM1, BM2, shear1, shear2
+  std::array<std::string, curve_outputs.size()> curves;
   std::string element_text;
-  std::vector<element_piece> element_pieces;
+  std::vector<written_row> rows;
   std::vector<envelope_hit> hits;
 
   // Some row lacked fields, so its values came from the rows before the
@@ -53,33 +58,24 @@ struct force_batch {
   bool used_earlier_values = false;
   force_line last_values;
   std::size_t pairs_written = 0;  // all of them unless `failure` is set
-  std::string failure;
+  std::optional<run_failure> failure;
 
-  std::size_t row_bytes() const { return text.size(); }
   void clear_rows();
-  void clear_results();
+  // Keeps what rows before `row` wrote, and `failure` as what stopped them.
+  void cut_before(std::size_t row, run_failure stop);
 };
 
 // What rows are written against: the model's tables and the text of every
 // grid's coordinates.
 struct force_model {
-  force_model(const element_table& elements, const node_table& node)
-      : elements(elements), node(node), coordinates(coordinate_fields(node)) {}
+  force_model(const element_table& element_rows, const grid_table& grid_rows);
   const element_table& elements;
-  const node_table& node;
+  const grid_table& node;
   std::vector<grid_fields> coordinates;  // by grid row
-};
-
-// Where writing a batch must stop short: before the row (counted in
-// element lines) whose element files could not be created.
-struct batch_stop {
-  std::size_t before_row = static_cast<std::size_t>(-1);
-  std::string failure;
 };
 
 // Writes the results of `batch`'s pairs starting from the force values
 // `values`, up to the first failure.
-void write_batch(force_batch& batch, const force_line& values, const force_model& model,
-                 const batch_stop& stop = {});
+void write_batch(force_batch& batch, const force_line& values, const force_model& model);
 
 }  // namespace quorlan

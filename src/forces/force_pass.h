@@ -2,12 +2,35 @@
 // files and the per-element files, and gathers the envelopes.
 #pragma once
 
+#include <array>
+
+#include "concurrency/background_writer.h"
+#include "concurrency/thread_budget.h"
+#include "listing/element_table.h"
+#include "listing/force_rows.h"
+#include "listing/grid_table.h"
+#include "results/element_files.h"
+#include "results/fixed_outputs.h"
+#include "text/listing_reader.h"
+#include "text/out_file.h"
+
 namespace quorlan {
 
-struct run_state;
+// What the pass reads and writes besides the model's tables.
+struct force_pass_io {
+  listing_reader& listing;
+  out_file& console;
+  std::array<out_file, fixed_output_count>& outputs;  // it writes the summary and curves
+  // The outputs borrow the pass's text; the pass waits for these writes.
+  background_writer& writer;
+  element_files& element_outputs;
+  force_line& force;  // the values left by the census, then by the pass
+};
 
 // Reads every force section to the end of the listing, in pairs of rows:
-// end A of an element, then end B.
-void force_pass(run_state& state);
+// end A of an element, then end B; raises the envelopes of `node`. Throws
+// the run's failure at an element or grid the model lacks.
+void force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
+                const thread_budget& budget);
 
 }  // namespace quorlan

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "processors.h"
 #include "text/scan.h"
 
 namespace quorlan {
@@ -18,14 +17,14 @@ bool is_all_space(std::string_view text) {
 
 // The fields a census read would assign on `cursor`: scanf stops at the
 // first failure. Only the element id is converted.
-int count_fields(line_cursor& cursor, row_end end, std::int32_t& id) {
+int count_fields(line_cursor& cursor, element_end end, std::int32_t& id) {
   int assigned = 0;
-  if (end == row_end::a) {
+  if (end == element_end::a) {
     scan_result first = scan_integer(cursor, id);
     if (first != scan_result::assigned) return first == scan_result::input_failure ? -1 : 0;
     ++assigned;
   }
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < row_fields(element_end::b); ++i) {
     scan_result next = skip_real(cursor);
     if (next != scan_result::assigned) {
       return assigned == 0 && next == scan_result::input_failure ? -1 : assigned;
@@ -36,10 +35,9 @@ int count_fields(line_cursor& cursor, row_end end, std::int32_t& id) {
 }
 
 // Whether the rest of a line holds exactly the fields of a read, and white space.
-bool holds_row(std::string_view line, row_end end, std::int32_t& id) {
+bool holds_row(std::string_view line, element_end end, std::int32_t& id) {
   line_cursor cursor(line);
-  int wanted = end == row_end::a ? 8 : 7;
-  return count_fields(cursor, end, id) == wanted && is_all_space(cursor.rest());
+  return count_fields(cursor, end, id) == row_fields(end) && is_all_space(cursor.rest());
 }
 
 bool ends_token(int c) { return c == end_of_input || is_scan_space(c); }
@@ -54,12 +52,13 @@ void classify_line(std::string_view line, row_shapes::shape& shape) {
   line_cursor cursor(line);
   int reals = 0;
   scan_result stop = scan_result::assigned;
-  while (reals < 8 && (stop = skip_real(cursor)) == scan_result::assigned) ++reals;
-  shape.end_b = reals == 7 && stop == scan_result::input_failure;
+  const int end_a_fields = row_fields(element_end::a);
+  while (reals < end_a_fields && (stop = skip_real(cursor)) == scan_result::assigned) ++reals;
+  shape.end_b = reals == row_fields(element_end::b) && stop == scan_result::input_failure;
   if (plain_integer) {
-    shape.end_a = reals == 8 && is_all_space(cursor.rest());
+    shape.end_a = reals == end_a_fields && is_all_space(cursor.rest());
   } else {
-    shape.end_a = holds_row(line, row_end::a, shape.id);
+    shape.end_a = holds_row(line, element_end::a, shape.id);
   }
 }
 
@@ -90,7 +89,8 @@ void learn_shapes(std::string_view text, std::uint64_t base,
 
 }  // namespace
 
-row_shapes::row_shapes(std::size_t helpers) : team_(helpers), pieces_(team_.size()) {}
+row_shapes::row_shapes(std::size_t helpers)
+    : team_("quorlan-shapes", helpers), pieces_(team_.size()) {}
 
 void row_shapes::learn(const listing_reader& in) {
   constexpr std::size_t bytes_per_part = std::size_t{128} << 10;
@@ -117,14 +117,20 @@ void row_shapes::learn(const listing_reader& in) {
   covered_until_ = in.offset() + whole;
 }
 
-census_reader::census_reader(listing_reader& in, force_line& values)
+namespace {
+
+// Learning row shapes pays on up to this many threads.
+constexpr std::size_t most_shape_learners = 8;
+
+}  // namespace
+
+census_reader::census_reader(listing_reader& in, force_line& values, const thread_budget& budget)
     : in_(in),
       f_(values),
-      has_helpers_(usable_processors() > 1),
-      shapes_(has_helpers_ ? std::min<std::size_t>(usable_processors(), 8) - 1 : 0) {}
+      has_helpers_(budget.has_spare()),
+      shapes_(budget.helpers(most_shape_learners)) {}
 
-int census_reader::read(row_end end) {
-  int wanted = end == row_end::a ? 8 : 7;
+int census_reader::read(element_end end) {
   std::int32_t id = f_.element_id;
   if (std::string_view line = fitting_line(end, id); !line.empty()) {
     f_.element_id = id;
@@ -133,31 +139,24 @@ int census_reader::read(row_end end) {
     has_unconverted_ = true;
     in_.skip(line.size());
     skip_space(in_);
-    return wanted;
+    return row_fields(end);
   }
   convert_reals();
-  if (end == row_end::a) {
-    return scan_fields(in_, trailing_space::yes, f_.element_id, f_.lead, f_.bm1, f_.bm2, f_.shear1,
-                       f_.shear2, f_.value5, f_.value6);
-  }
-  return scan_fields(in_, trailing_space::yes, f_.lead, f_.bm1, f_.bm2, f_.shear1, f_.shear2,
-                     f_.value5, f_.value6);
+  return read_row(in_, end, trailing_space::yes, f_);
 }
 
 void census_reader::convert_reals() {
   if (!has_unconverted_) return;
+  // The line holds the whole row, so its element id is the one already taken.
   line_cursor cursor(unconverted_);
-  std::int32_t id = 0;
-  if (unconverted_end_ == row_end::a) scan_integer(cursor, id);
-  scan_fields(cursor, trailing_space::no, f_.lead, f_.bm1, f_.bm2, f_.shear1, f_.shear2, f_.value5,
-              f_.value6);
+  read_row(cursor, unconverted_end_, trailing_space::no, f_);
   has_unconverted_ = false;
 }
 
 // The rest of the current line when it holds exactly the fields of the
 // read, else an empty view: from the shapes worked out ahead when they
 // cover it, else from the line.
-std::string_view census_reader::fitting_line(row_end end, std::int32_t& id) {
+std::string_view census_reader::fitting_line(element_end end, std::int32_t& id) {
   // Learning looks at the lines ahead on several threads, at least this
   // much at a time: worth it only with helpers.
   constexpr std::size_t learned_at_once = std::size_t{256} << 10;
@@ -178,8 +177,8 @@ std::string_view census_reader::fitting_line(row_end end, std::int32_t& id) {
     std::string_view line = in_.peek_line();
     return holds_row(line, end, id) ? line : std::string_view();
   }
-  if (!(end == row_end::a ? known->end_a : known->end_b)) return {};
-  if (end == row_end::a) id = known->id;
+  if (!(end == element_end::a ? known->end_a : known->end_b)) return {};
+  if (end == element_end::a) id = known->id;
   return ahead.substr(0, blanks + known->length);
 }
 

@@ -12,13 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "run_state.h"
+#include "concurrency/thread_budget.h"
+#include "concurrency/thread_team.h"
+#include "listing/force_rows.h"
 #include "text/listing_reader.h"
-#include "thread_team.h"
 
 namespace quorlan {
-
-enum class row_end { a, b };
 
 // What the lines of the listing hold, worked out ahead on several threads,
 // for the lines where a census read starts: after a row read as a line, the
@@ -54,22 +53,22 @@ class row_shapes {
 
 class census_reader {
  public:
-  census_reader(listing_reader& in, force_line& values);
+  census_reader(listing_reader& in, force_line& values, const thread_budget& budget);
 
   // One read: the number of fields assigned, or end_of_input.
-  int read(row_end end);
+  int read(element_end end);
   // Both reads assign all seven reals, so the last line read as a line holds them.
   void convert_reals();
 
  private:
-  std::string_view fitting_line(row_end end, std::int32_t& id);
+  std::string_view fitting_line(element_end end, std::int32_t& id);
 
   listing_reader& in_;
   force_line& f_;
   bool has_helpers_;
   row_shapes shapes_;
   std::string unconverted_;
-  row_end unconverted_end_ = row_end::a;
+  element_end unconverted_end_ = element_end::a;
   bool has_unconverted_ = false;
 };
 

@@ -7,8 +7,6 @@
 
 namespace quorlan {
 
-struct run_state;
-
 struct element_row {
   std::int32_t id = 0;
   std::int32_t end_a_grid = 0;
@@ -30,9 +28,5 @@ class element_table {
   std::vector<element_row> rows_;
   std::unordered_map<std::int32_t, std::size_t> last_row_;
 };
-
-// Reads every beam element definition section into the table and lists each
-// element as a "key" line on the console and in "key.out".
-void beam_grids(run_state& state);
 
 }  // namespace quorlan

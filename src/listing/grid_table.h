@@ -8,8 +8,6 @@
 
 namespace quorlan {
 
-struct run_state;
-
 struct grid_row {
   std::int32_t id = 0;
   double x = 0;
@@ -19,9 +17,8 @@ struct grid_row {
   double envelope_shear1 = 0;  // largest |shear1| met at this grid
 };
 
-class node_table {
+class grid_table {
  public:
-  void clear();
   // Rows keep reading order; a grid read twice takes two rows.
   void add(const grid_row& row);
   static constexpr std::size_t no_row = static_cast<std::size_t>(-1);
@@ -30,16 +27,10 @@ class node_table {
   // Raises the envelopes of row `index` to these magnitudes where they are larger.
   void raise_envelopes(std::size_t index, double bm1_magnitude, double shear1_magnitude);
   const std::vector<grid_row>& rows() const { return rows_; }
-  std::size_t size() const { return rows_.size(); }
 
  private:
   std::vector<grid_row> rows_;
   std::unordered_map<std::int32_t, std::size_t> first_row_;
 };
-
-// Empties the grid table.
-void clear_nodes(run_state& state);
-// Reads every grid point section into the table and echoes each grid to "grids.out".
-void grids_position(run_state& state);
 
 }  // namespace quorlan

@@ -16,7 +16,16 @@ bool skip_heading_lines(listing_reader& listing) {
 
 }  // namespace
 
-void section_scan(listing_reader& listing, out_file& console, std::string_view title,
+void append_title_echo(std::string& out, std::string_view line) { print(out, " %s \n", {line}); }
+
+title_echo echo_on(out_file& console) {
+  return [&console](std::string_view line) {
+    append_title_echo(console.text(), line);
+    console.written();
+  };
+}
+
+void section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
                   const std::function<void()>& rows, rewind_at_end rewind,
                   const std::vector<std::uint64_t>* title_lines) {
   std::size_t next_title = 0;
@@ -35,9 +44,7 @@ void section_scan(listing_reader& listing, out_file& console, std::string_view t
   };
   std::string_view line;
   while (read_title(line)) {
-    // The line keeps its own line feed, so the echo ends with a line of one space.
-    print(console.text(), " %s \n", {line});
-    console.written();
+    echo(line);
     if (!skip_heading_lines(listing)) break;
     rows();
   }

@@ -1,7 +1,5 @@
 #include "listing/title_index.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
 namespace quorlan {
@@ -14,30 +12,20 @@ constexpr std::size_t most_lines_kept = std::size_t{1} << 20;
 
 }  // namespace
 
-title_index::~title_index() {
-  stopping_ = true;
-  finish();
-}
-
 void title_index::start(const listing_reader& listing, std::vector<std::string_view> titles) {
   for (std::string_view title : titles) titles_.push_back({line_search(title), {}, true});
-  thread_ = std::thread([this, &listing] { run(listing); });
+  finder_.post([this, &listing] { run(listing); });
 }
 
 const std::vector<std::uint64_t>* title_index::lines_holding(std::string_view title) {
-  finish();
+  finder_.wait();
   for (const title_lines& each : titles_) {
     if (each.search.text() == title) return each.complete ? &each.starts : nullptr;
   }
   return nullptr;
 }
 
-void title_index::finish() {
-  if (thread_.joinable()) thread_.join();
-}
-
 void title_index::run(const listing_reader& listing) {
-  ::pthread_setname_np(::pthread_self(), "quorlan-titles");
   std::vector<char> buffer(listing_reader::default_block_size);
   std::size_t kept = 0;    // the start of a line cut short by the last read
   std::uint64_t base = 0;  // the listing offset of buffer[0]

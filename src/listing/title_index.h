@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "concurrency/task_thread.h"
 #include "text/line_search.h"
 #include "text/listing_reader.h"
 
@@ -17,7 +17,7 @@ namespace quorlan {
 class title_index {
  public:
   title_index() = default;
-  ~title_index();
+  ~title_index() { stopping_ = true; }
   title_index(const title_index&) = delete;
   title_index& operator=(const title_index&) = delete;
 
@@ -37,11 +37,10 @@ class title_index {
   };
   void run(const listing_reader& listing);
   void find_lines(std::string_view text, std::uint64_t base);
-  void finish();
 
   std::vector<title_lines> titles_;
   std::atomic<bool> stopping_ = false;
-  std::thread thread_;
+  task_thread finder_{"quorlan-titles"};  // last: it stops before what it fills goes
 };
 
 }  // namespace quorlan

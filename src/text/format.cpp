@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "text/exact_scaling.h"
+#include "text/scan.h"
 
 namespace quorlan {
 
@@ -122,8 +123,6 @@ char* write_integer(char* out, std::int64_t value) {
 
 namespace {
 
-constexpr bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
-
 struct conversion {
   int width = 0;
   int precision = -1;
@@ -135,12 +134,12 @@ struct conversion {
 conversion parse_conversion(std::string_view directive) {
   conversion c;
   std::size_t i = 1;
-  while (i < directive.size() && is_digit_char(directive[i]))
+  while (i < directive.size() && is_digit(directive[i]))
     c.width = c.width * 10 + (directive[i++] - '0');
   if (i < directive.size() && directive[i] == '.') {
     c.precision = 0;
     ++i;
-    while (i < directive.size() && is_digit_char(directive[i]))
+    while (i < directive.size() && is_digit(directive[i]))
       c.precision = c.precision * 10 + (directive[i++] - '0');
   }
   if (i < directive.size() && directive[i] == 'l') ++i;

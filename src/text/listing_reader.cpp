@@ -63,7 +63,7 @@ bool listing_reader::fill() {
       at_end_ = true;
       return false;
     }
-    if (errno != EINTR) throw run_failure{" Failed to read file: " + path_ + " \n"};
+    if (errno != EINTR) throw cannot_read(path_);
   }
 }
 
@@ -117,7 +117,7 @@ void listing_reader::seek(std::uint64_t offset) {
   at_end_ = false;
   auto position = static_cast<off_t>(offset);
   if (fd_ >= 0 && ::lseek(fd_, position, SEEK_SET) != position) {
-    throw run_failure{" Failed to read file: " + path_ + " \n"};
+    throw cannot_read(path_);
   }
 }
 

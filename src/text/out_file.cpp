@@ -42,7 +42,7 @@ void out_file::flush() {
   if (buffer_.empty()) return;
   // After a failure the file is lost anyway; stop spending writes on it.
   if (writer_ != nullptr && fd_ >= 0 && !failed_) {
-    writer_->write(fd_, name_, std::move(buffer_), background_failure_);
+    writer_->write(fd_, std::move(buffer_), background_failure_);
     buffer_ = writer_->take_buffer();
     buffer_.reserve(flush_size_);
     return;
@@ -59,7 +59,7 @@ void out_file::append_borrowed(std::string_view piece, std::function<void()> don
     return;
   }
   flush();
-  writer_->write_borrowed(fd_, name_, piece, background_failure_, std::move(done));
+  writer_->write_borrowed(fd_, piece, background_failure_, std::move(done));
 }
 
 bool out_file::finish() {

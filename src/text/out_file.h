@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/background_writer.h"
+#include "concurrency/background_writer.h"
 
 namespace quorlan {
 

@@ -28,7 +28,7 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
   out_file console;
   std::string record;
   section_scan(
-      reader, console, "T I T L E",
+      reader, "T I T L E", echo_on(console),
       [&] {
         std::string_view line;
         while (reader.read_line(line)) {

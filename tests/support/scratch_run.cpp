@@ -113,20 +113,3 @@ std::string lines(std::initializer_list<std::string_view> each) {
 }
 
 }  // namespace quorlan::testing
-
-namespace quorlan::testing {
-
-stage_fixture::stage_fixture(std::string_view listing_text)
-    : previous_folder_(std::filesystem::current_path().string()) {
-  dir.write("model.lis", listing_text);
-  std::filesystem::current_path(dir.path());
-  state.files.listing_name = "model.lis";
-  if (!state.files.listing.open("model.lis")) throw std::runtime_error("cannot open the listing");
-  for (std::size_t i = 0; i < output_names.size(); ++i) {
-    state.files.outputs[i].create(std::string(output_names[i]));
-  }
-}
-
-stage_fixture::~stage_fixture() { std::filesystem::current_path(previous_folder_); }
-
-}  // namespace quorlan::testing

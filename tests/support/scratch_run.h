@@ -53,25 +53,3 @@ std::string lines(std::initializer_list<std::string_view> each);
 std::string cat(std::initializer_list<std::string_view> parts);
 
 }  // namespace quorlan::testing
-
-#include "run_state.h"
-
-namespace quorlan::testing {
-
-// Runs stages in this process, inside a scratch folder: the listing is
-// opened and the fixed files created as a run does before its stages.
-class stage_fixture {
- public:
-  explicit stage_fixture(std::string_view listing_text);
-  ~stage_fixture();
-  stage_fixture(const stage_fixture&) = delete;
-  stage_fixture& operator=(const stage_fixture&) = delete;
-
-  scratch_dir dir;
-  run_state state;
-
- private:
-  std::string previous_folder_;
-};
-
-}  // namespace quorlan::testing

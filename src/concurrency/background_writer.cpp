@@ -1,8 +1,6 @@
-#include "text/background_writer.h"
+#include "concurrency/background_writer.h"
 
-#include <pthread.h>
-#include <unistd.h>
-
+#include "concurrency/named_thread.h"
 #include "text/out_file.h"
 
 namespace quorlan {
@@ -13,7 +11,8 @@ constexpr std::size_t most_spare_buffers = 16;
 
 }  // namespace
 
-background_writer::background_writer() : thread_([this] { run(); }) {}
+background_writer::background_writer()
+    : thread_(named_thread("quorlan-writer", [this] { run(); })) {}
 
 background_writer::~background_writer() {
   {
@@ -24,14 +23,13 @@ background_writer::~background_writer() {
   thread_.join();
 }
 
-void background_writer::write(int fd, const std::string& name, std::string&& data,
-                              write_failure& failure) {
-  queue({fd, name, std::move(data), {}, &failure, nullptr});
+void background_writer::write(int fd, std::string&& data, write_failure& failure) {
+  queue({fd, std::move(data), {}, &failure, nullptr});
 }
 
-void background_writer::write_borrowed(int fd, const std::string& name, std::string_view data,
-                                       write_failure& failure, std::function<void()> written) {
-  queue({fd, name, {}, data, &failure, std::move(written)});
+void background_writer::write_borrowed(int fd, std::string_view data, write_failure& failure,
+                                       std::function<void()> written) {
+  queue({fd, {}, data, &failure, std::move(written)});
 }
 
 void background_writer::queue(job&& next) {
@@ -56,7 +54,6 @@ void background_writer::wait_idle() {
 }
 
 void background_writer::run() {
-  ::pthread_setname_np(::pthread_self(), "quorlan-writer");
   std::unique_lock lock(mutex_);
   for (;;) {
     queued_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
@@ -73,10 +70,7 @@ void background_writer::run() {
     }
     lock.lock();
     busy_ = false;
-    if (!ok && !next.failure->failed) {
-      next.failure->failed = true;
-      next.failure->first_name = next.name;
-    }
+    if (!ok) next.failure->failed = true;
     queued_bytes_ -= text.size();
     next.data.clear();
     if (spare_.size() < most_spare_buffers) {

@@ -1,4 +1,4 @@
-#include "listing/element_files.h"
+#include "results/element_files.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <vector>
 
-#include "processors.h"
 #include "run_failure.h"
 #include "text/format.h"
 #include "text/out_file.h"
@@ -23,6 +21,20 @@ std::string element_file_name(std::int32_t id, element_end end) {
   name += end == element_end::a ? ".bfa" : ".bfb";
   return name;
 }
+
+namespace {
+
+// Large models write a round on several threads, each taking at least this
+// many files, and on 8 at most.
+constexpr std::size_t files_per_writer = 2048;
+constexpr std::size_t most_writers = 8;
+
+}  // namespace
+
+element_files::element_files(const thread_budget& budget)
+    : background_rounds_(budget.has_spare()),
+      writers_("quorlan-elements", budget.helpers(most_writers)),
+      rounds_("quorlan-rounds", background_rounds_) {}
 
 std::uint32_t element_files::entry(std::int32_t id) {
   auto [found, added] = index_.try_emplace(id, static_cast<std::uint32_t>(entries_.size()));
@@ -72,14 +84,11 @@ bool element_files::create(std::int32_t id, element_end end) {
   return create_file(entries_[entry(id)].at(end));
 }
 
-std::uint32_t element_files::files_of(std::int32_t id, std::string& failure) {
+std::uint32_t element_files::files_of(std::int32_t id) {
   std::uint32_t index = entry(id);
   for (element_end end : {element_end::a, element_end::b}) {
     pending_file& each = entries_[index].at(end);
-    if (!create_file(each)) {
-      failure = " Failed to open file: " + each.name + " \n";
-      return no_files;
-    }
+    if (!create_file(each)) throw cannot_open(each.name);
   }
   return index;
 }
@@ -120,26 +129,14 @@ const element_files::pending_file* element_files::write_files(std::size_t begin,
 
 // Writes every file of the round; returns the first that failed, or null.
 const element_files::pending_file* element_files::write_round() {
-  // Files are independent, and writes to different files run side by side
-  // in the kernel, so large models write on several threads.
-  constexpr std::size_t files_per_thread = 2048;
   std::size_t files = round_files_.size();
-  std::size_t threads =
-      std::min({usable_processors(), std::size_t{8}, files / files_per_thread + 1});
-  std::size_t share = (files + threads - 1) / threads;
-  std::vector<const pending_file*> failed(threads, nullptr);
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 0; t < threads; ++t) {
+  std::size_t shares = std::min(writers_.size(), files / files_per_writer + 1);
+  std::size_t share = (files + shares - 1) / shares;
+  std::vector<const pending_file*> failed(shares, nullptr);
+  writers_.run(shares, [&](std::size_t t) {
     std::size_t begin = std::min(files, t * share);
-    std::size_t end = std::min(files, begin + share);
-    auto write_share = [this, &failed, t, begin, end] { failed[t] = write_files(begin, end); };
-    if (t + 1 == threads) {
-      write_share();
-    } else {
-      helpers.emplace_back(write_share);
-    }
-  }
-  for (std::thread& helper : helpers) helper.join();
+    failed[t] = write_files(begin, std::min(files, begin + share));
+  });
   // The shares are in file order, so the first failure is in the first share that has one.
   for (const pending_file* file : failed) {
     if (file != nullptr) return file;
@@ -160,16 +157,15 @@ void element_files::start_round() {
     }
   }
   gathered_ = 0;
-  if (background_rounds_) {
-    round_ = std::thread([this] { round_failed_ = write_round(); });
-    return;
+  rounds_.post([this] { round_failed_ = write_round(); });
+  // Written on this thread, the lines need only one set of buffers.
+  if (!background_rounds_) {
+    for (pending_file* file : round_files_) file->text.swap(file->writing);
   }
-  round_failed_ = write_round();
-  for (pending_file* file : round_files_) file->text.swap(file->writing);
 }
 
 void element_files::finish_round() {
-  if (round_.joinable()) round_.join();
+  rounds_.wait();
   if (round_failed_ != nullptr) note_failure(*round_failed_);
   round_failed_ = nullptr;
 }
@@ -193,11 +189,7 @@ std::size_t element_files::open_file_budget() {
   return open_file_budget_;
 }
 
-element_files::~element_files() {
-  if (round_.joinable()) round_.join();
-}
-
-bool element_files::finish(std::string& failed_name) {
+std::string element_files::finish() {
   start_round();
   finish_round();
   for (element_entry& entry : entries_) {
@@ -206,8 +198,7 @@ bool element_files::finish(std::string& failed_name) {
       file->fd = -1;
     }
   }
-  failed_name = first_failure_;
-  return first_failure_.empty();
+  return first_failure_;
 }
 
 }  // namespace quorlan

@@ -15,10 +15,9 @@
 
 namespace quorlan {
 
-// Where a failed write is noted: the first failure's file name.
+// Where a failed write is noted.
 struct write_failure {
   bool failed = false;
-  std::string first_name;
 };
 
 class background_writer {
@@ -30,12 +29,12 @@ class background_writer {
   background_writer(const background_writer&) = delete;
   background_writer& operator=(const background_writer&) = delete;
 
-  // Queues `data` for `fd`, the file `name`. Waits while too much is queued already.
-  void write(int fd, const std::string& name, std::string&& data, write_failure& failure);
+  // Queues `data` for `fd`. Waits while too much is queued already.
+  void write(int fd, std::string&& data, write_failure& failure);
   // The same for text the caller keeps intact until `written`, called on
   // the writer thread, is destroyed.
-  void write_borrowed(int fd, const std::string& name, std::string_view data,
-                      write_failure& failure, std::function<void()> written);
+  void write_borrowed(int fd, std::string_view data, write_failure& failure,
+                      std::function<void()> written);
   // A cleared buffer to fill next, with room kept from earlier use.
   std::string take_buffer();
   // Returns when everything queued is written.
@@ -44,7 +43,6 @@ class background_writer {
  private:
   struct job {
     int fd;
-    std::string name;
     std::string data;
     std::string_view borrowed;  // written instead of `data` when not empty
     write_failure* failure;

@@ -1,11 +1,11 @@
 // The beam element stage: the table and its "key" lines.
-#include "listing/element_table.h"
+#include "listing/beam_grids.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "support/scratch_run.h"
+#include "support/stage_fixture.h"
 
 namespace quorlan {
 namespace {
@@ -14,7 +14,7 @@ using testing::lines;
 
 const std::string beams = "    B E A M   E L E M E N T   D E F I N I T I O N";
 
-TEST(ElementTable, ListsEveryElementOnTheConsoleAndInKeyOut) {
+TEST(BeamGrids, ListsEveryElementOnTheConsoleAndInKeyOut) {
   testing::stage_fixture run(lines({
       beams, "h", "h", "h", "   101   10   1   2   ELEM", "   102   10   2   3   ELEM", "",
       "1 page 2", beams, "h", "h", "h",
@@ -22,13 +22,13 @@ TEST(ElementTable, ListsEveryElementOnTheConsoleAndInKeyOut) {
       "   103   E",                  // the end grids stay those of the row before
       "   E",                        // the id too
   }));
-  beam_grids(run.state);
+  run.beam_grids();
   const std::string keys = lines({"key 1  101 1 2  ", "key 2  102 2 3  ", "key 3  101 7 8  ",
                                   "key 4  103 7 8  ", "key 5  103 7 8  "});
   EXPECT_EQ(run.state.console.text(),
             "\n beam grids \n " + beams + "\n \nkey 1  101 1 2  \nkey 2  102 2 3  \n " + beams +
                 "\n \nkey 3  101 7 8  \nkey 4  103 7 8  \nkey 5  103 7 8  \n");
-  run.state.files.output(output_slot::key).flush();
+  run.state.output(output_slot::key).flush();
   EXPECT_EQ(run.dir.read("key.out"), keys);
   EXPECT_EQ(run.state.elements.size(), 5u);
   ASSERT_NE(run.state.elements.find(101), nullptr);
@@ -37,9 +37,9 @@ TEST(ElementTable, ListsEveryElementOnTheConsoleAndInKeyOut) {
   EXPECT_EQ(run.state.elements.find(104), nullptr);
 }
 
-TEST(ElementTable, IsEmptyWithoutADefinitionSection) {
+TEST(BeamGrids, IsEmptyWithoutADefinitionSection) {
   testing::stage_fixture run(lines({"no model here", "E"}));
-  beam_grids(run.state);
+  run.beam_grids();
   EXPECT_EQ(run.state.console.text(), "\n beam grids \n");
   EXPECT_EQ(run.state.elements.size(), 0u);
 }

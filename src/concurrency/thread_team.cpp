@@ -1,11 +1,12 @@
-#include "thread_team.h"
+#include "concurrency/thread_team.h"
 
-#include <pthread.h>
+#include "concurrency/named_thread.h"
 
 namespace quorlan {
 
-thread_team::thread_team(std::size_t helpers) {
-  for (std::size_t i = 0; i < helpers; ++i) threads_.emplace_back([this] { help(); });
+thread_team::thread_team(const char* name, std::size_t helpers) {
+  for (std::size_t i = 0; i < helpers; ++i)
+    threads_.push_back(named_thread(name, [this] { help(); }));
 }
 
 thread_team::~thread_team() {
@@ -35,7 +36,6 @@ void thread_team::run(std::size_t parts, const std::function<void(std::size_t)>&
 }
 
 void thread_team::help() {
-  ::pthread_setname_np(::pthread_self(), "quorlan-helper");
   std::unique_lock lock(mutex_);
   for (;;) {
     work_ready_.wait(lock, [&] { return stopping_ || (part_ != nullptr && next_ < parts_); });

@@ -1,4 +1,4 @@
-#include "forces/force_text.h"
+#include "results/force_lines.h"
 
 #include <cstring>
 #include <string_view>
@@ -36,14 +36,8 @@ field exponential_field(double value) {
   return number;
 }
 
-std::vector<grid_fields> coordinate_fields(const node_table& node) {
-  std::vector<grid_fields> fields;
-  fields.reserve(node.size());
-  for (const grid_row& row : node.rows()) {
-    fields.push_back(
-        {exponential_field(row.x), exponential_field(row.y), exponential_field(row.z)});
-  }
-  return fields;
+grid_fields coordinate_fields(double x, double y, double z) {
+  return {exponential_field(x), exponential_field(y), exponential_field(z)};
 }
 
 void append_element_line(std::string& out, const force_fields& forces) {

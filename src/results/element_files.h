@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "processors.h"
+#include "concurrency/task_thread.h"
+#include "concurrency/thread_budget.h"
+#include "concurrency/thread_team.h"
 #include "text/listing_reader.h"
 
 namespace quorlan {
@@ -28,8 +29,7 @@ class element_files {
   static constexpr std::size_t gather_limit = std::size_t{16} << 20;
   static constexpr std::uint32_t no_files = static_cast<std::uint32_t>(-1);
 
-  element_files() = default;
-  ~element_files();
+  explicit element_files(const thread_budget& budget);
   element_files(const element_files&) = delete;
   element_files& operator=(const element_files&) = delete;
 
@@ -40,8 +40,8 @@ class element_files {
   bool create(std::int32_t id, element_end end);
 
   // The element `id`'s pair of files, created first when they do not exist
-  // yet; no_files, with `failure` set to the run's message, when that fails.
-  std::uint32_t files_of(std::int32_t id, std::string& failure);
+  // yet; throws cannot_open() when that fails.
+  std::uint32_t files_of(std::int32_t id);
 
   // One line of gathered text: its length and the file it goes to.
   struct line {
@@ -53,9 +53,9 @@ class element_files {
   // `text`; writes everything out when enough is gathered.
   void gather(std::string& text, const std::vector<line>& lines);
 
-  // Writes everything gathered; false when a write failed, `failed_name`
-  // then names the first file that failed.
-  bool finish(std::string& failed_name);
+  // Writes everything gathered and closes every file; the name of the first
+  // file whose data could not be written, or an empty name.
+  std::string finish();
 
  private:
   struct pending_file {
@@ -84,18 +84,22 @@ class element_files {
 
   static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);
 
-  // With a processor to spare, rounds run on a thread of their own.
-  const bool background_rounds_ = usable_processors() > 1;
+  // With a processor to spare, rounds run on a thread of their own while
+  // the next lines are gathered.
+  const bool background_rounds_;
   file_identity listing_;
   std::size_t open_file_budget_ = unknown_budget;
   std::size_t open_files_ = 0;
   std::size_t gathered_ = 0;
   std::deque<element_entry> entries_;  // a deque: a round in flight holds pointers to files
   std::vector<pending_file*> round_files_;
-  std::thread round_;
   const pending_file* round_failed_ = nullptr;
   std::unordered_map<std::int32_t, std::uint32_t> index_;
   std::string first_failure_;
+  // Writes to different files run side by side in the kernel, so a round
+  // is cut into shares written by a team.
+  thread_team writers_;
+  task_thread rounds_;  // last: its round stops before what it writes goes
 };
 
 }  // namespace quorlan

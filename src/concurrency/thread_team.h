@@ -1,4 +1,4 @@
-// A few threads kept for the life of a stage, for work that is cut into
+// A few threads kept for the life of their owner, for work that is cut into
 // parts run side by side: starting threads for every piece of work would
 // cost more than the work.
 #pragma once
@@ -14,8 +14,8 @@ namespace quorlan {
 
 class thread_team {
  public:
-  // `helpers` threads besides the caller's own.
-  explicit thread_team(std::size_t helpers);
+  // `helpers` threads named `name` besides the caller's own.
+  thread_team(const char* name, std::size_t helpers);
   ~thread_team();
   thread_team(const thread_team&) = delete;
   thread_team& operator=(const thread_team&) = delete;
@@ -23,7 +23,7 @@ class thread_team {
   // The threads that run() uses, the caller's included.
   std::size_t size() const { return threads_.size() + 1; }
   // Calls part(i) for every i below `parts`, on the helpers and the calling
-  // thread, and returns when all calls have returned.
+  // thread, and returns when all calls have returned. One caller at a time.
   void run(std::size_t parts, const std::function<void(std::size_t)>& part);
 
  private:

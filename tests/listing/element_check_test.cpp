@@ -1,5 +1,5 @@
 // The element census: ids met in the force sections and their files.
-#include "listing/element_census.h"
+#include "listing/element_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "run_failure.h"
-#include "support/scratch_run.h"
+#include "support/stage_fixture.h"
 
 namespace quorlan {
 namespace {
@@ -20,7 +20,7 @@ using testing::lines;
 
 const std::string forces = "  F O R C E S   I N   B E A M   E L E M E N T S";
 
-TEST(ElementCensus, ListsTheIdsAndCreatesEmptyFilesForEach) {
+TEST(ElementCheck, ListsTheIdsAndCreatesEmptyFilesForEach) {
   struct row {
     const char* name;
     std::string listing;
@@ -57,7 +57,7 @@ TEST(ElementCensus, ListsTheIdsAndCreatesEmptyFilesForEach) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     testing::stage_fixture run(r.listing);
-    element_check(run.state);
+    run.element_check();
     EXPECT_EQ(run.state.console.text(), "\n element check \n" + r.console_ids +
                                             "\n\n Output filenames \n\n" + r.console_files);
     EXPECT_EQ(run.state.census.element_list.to_vector(), r.ids);
@@ -67,16 +67,16 @@ TEST(ElementCensus, ListsTheIdsAndCreatesEmptyFilesForEach) {
     }
     // The listing is rewound for the next stage.
     std::string_view first;
-    ASSERT_EQ(run.state.files.listing.read_line(first), !r.listing.empty());
+    ASSERT_EQ(run.state.listing.read_line(first), !r.listing.empty());
     EXPECT_EQ(first, r.listing.substr(0, r.listing.find('\n') + 1));
   }
 }
 
-TEST(ElementCensus, LeavesTheValuesOfItsLastReadInTheForceLine) {
+TEST(ElementCheck, LeavesTheValuesOfItsLastReadInTheForceLine) {
   testing::stage_fixture run(
       lines({forces, "h", "h", "h", "  9  0.5 1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00",
              "  0.75 7.0E+00 8.0E+00", "stop"}));
-  element_check(run.state);
+  run.element_check();
   const force_line& f = run.state.force;
   EXPECT_EQ(f.element_id, 9);
   EXPECT_EQ(f.lead, 0.75);
@@ -87,16 +87,16 @@ TEST(ElementCensus, LeavesTheValuesOfItsLastReadInTheForceLine) {
   EXPECT_EQ(run.state.census.element_list.to_vector(), std::vector<std::int32_t>{9});
 }
 
-TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
+TEST(ElementCheck, StopsAtAFileThatCannotBeCreated) {
   testing::stage_fixture run(
       lines({forces, "h", "h", "h", "101 0 1 2 3 4 5 6", "1 1 2 3 4 5 6", "102 0 1 2 3 4 5 6",
              "1 1 2 3 4 5 6", "103 0 1 2 3 4 5 6", "1 1 2 3 4 5 6"}));
   ASSERT_EQ(::mkdir("102.bfb", 0755), 0);
   try {
-    element_check(run.state);
+    run.element_check();
     ADD_FAILURE() << "the census went on";
   } catch (const run_failure& failure) {
-    EXPECT_EQ(failure.message, " Failed to open file: 102.bfb \n");
+    EXPECT_EQ(console_message(failure), " Failed to open file: 102.bfb \n");
   }
   EXPECT_EQ(run.state.console.text(), "\n element check \n " + forces +
                                           "\n \n 101 \n 102 \n 103 \n\n\n Output filenames \n\n"
@@ -106,7 +106,7 @@ TEST(ElementCensus, StopsAtAFileThatCannotBeCreated) {
   EXPECT_FALSE(run.dir.exists("103.bfa"));
 }
 
-TEST(ElementCensus, EmptiesFilesThatExistButNeverTheListing) {
+TEST(ElementCheck, EmptiesFilesThatExistButNeverTheListing) {
   enum class before { old_file, link_to_listing, hard_link_to_listing };
   for (before what : {before::old_file, before::link_to_listing, before::hard_link_to_listing}) {
     const std::string listing =
@@ -121,9 +121,9 @@ TEST(ElementCensus, EmptiesFilesThatExistButNeverTheListing) {
     }
     bool created = true;
     try {
-      element_check(run.state);
+      run.element_check();
     } catch (const run_failure& failure) {
-      EXPECT_EQ(failure.message, " Failed to open file: 101.bfa \n");
+      EXPECT_EQ(console_message(failure), " Failed to open file: 101.bfa \n");
       created = false;
     }
     EXPECT_EQ(created, what == before::old_file);
@@ -218,11 +218,11 @@ std::vector<std::int32_t> c_library_census(const std::string& path, force_line& 
   return ids;
 }
 
-TEST(ElementCensus, ReadsLargeListingsAsTheCLibraryDoes) {
+TEST(ElementCheck, ReadsLargeListingsAsTheCLibraryDoes) {
   testing::stage_fixture run(odd_force_pages(400));
   force_line want_last;
   std::vector<std::int32_t> want = c_library_census("model.lis", want_last);
-  element_check(run.state);
+  run.element_check();
   EXPECT_EQ(run.state.census.element_list.to_vector(), want);
   EXPECT_GT(want.size(), 1000u);
   const force_line& got = run.state.force;

@@ -1,0 +1,35 @@
+#include "listing/beam_grids.h"
+
+#include "listing/section_scan.h"
+#include "results/key_out.h"
+#include "text/format.h"
+
+namespace quorlan {
+
+void beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
+                const std::vector<std::uint64_t>* title_lines, element_table& elements) {
+  print(console.text(), "\n beam grids \n", {});
+  // Values a row lacks are those of the row before (0 before the first).
+  std::int32_t element_id = 0;
+  std::int32_t unused = 0;
+  std::int32_t end_a_grid = 0;
+  std::int32_t end_b_grid = 0;
+  section_scan(
+      listing, beam_elements_title, echo_on(console),
+      [&] {
+        std::string_view line;
+        while (read_data_line(listing, line)) {
+          line_cursor in(line);
+          scan_fields(in, trailing_space::no, element_id, unused, end_a_grid, end_b_grid);
+          elements.add({element_id, end_a_grid, end_b_grid});
+          auto key = static_cast<std::int32_t>(elements.size());
+          for (out_file* out : {&console, &key_file}) {
+            append_key_line(out->text(), key, element_id, end_a_grid, end_b_grid);
+            out->written();
+          }
+        }
+      },
+      rewind_at_end::yes, title_lines);
+}
+
+}  // namespace quorlan

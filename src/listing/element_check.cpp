@@ -1,0 +1,105 @@
+#include "listing/element_check.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "concurrency/task_thread.h"
+#include "listing/census_reader.h"
+#include "listing/section_scan.h"
+#include "run_failure.h"
+#include "text/format.h"
+
+namespace quorlan {
+
+namespace {
+
+// Creates the files of each element on a thread of its own while the census
+// goes on, in the order the elements are first met, and stops at the first
+// file that cannot be created: it leaves what creating them after the census
+// would leave, and the census then finds them made and only names them.
+class early_creation {
+ public:
+  explicit early_creation(element_files& files) : files_(files) {}
+
+  void met(std::int32_t id) {
+    if (!seen_.insert(id).second) return;
+    creator_.post([this, id] {
+      if (stopped_) return;
+      stopped_ = !files_.create(id, element_end::a) || !files_.create(id, element_end::b);
+    });
+  }
+
+  void finish() { creator_.wait(); }
+
+ private:
+  element_files& files_;
+  std::unordered_set<std::int32_t> seen_;  // the census thread's own
+  bool stopped_ = false;                   // the creating thread's own
+  task_thread creator_{"quorlan-create"};  // last: it stops before what it uses goes
+};
+
+// The rows of one force section, read as fscanf reads them: each read runs
+// across line ends, and the trailing space of each format skips the white
+// space after the row, line feeds included. A read that assigns nothing ends
+// the rows; the character it stopped at is left for the scan's next line.
+void census_rows(census_reader& reader, const force_line& force, out_file& console,
+                 id_list& element_list, early_creation& creation) {
+  for (;;) {
+    if (reader.read(element_end::a) <= 0 || reader.read(element_end::b) <= 0) break;
+    element_list.push_back(force.element_id);
+    creation.met(force.element_id);
+    // The format " %ld \n", written directly: this runs once per force row pair.
+    char number[24];
+    std::string& text = console.text();
+    text += ' ';
+    text.append(number, write_integer(number, force.element_id));
+    text += " \n";
+    console.written();
+  }
+  reader.convert_reals();
+}
+
+// " <id>.bfa \n <id>.bfb \n" once both files exist; a file that cannot be
+// created ends the run after the names listed before it.
+std::string created_names(element_files& files, std::int32_t id, out_file& console) {
+  std::string names;
+  for (element_end end : {element_end::a, element_end::b}) {
+    std::string name = element_file_name(id, end);
+    if (!files.create(id, end)) {
+      console.text() += names;
+      throw cannot_open(name);
+    }
+    names.append(" ").append(name).append(" \n");
+  }
+  return names;
+}
+
+void create_element_files(element_census& census, out_file& console) {
+  // An element is listed at every census row that names it; its names are made once.
+  std::unordered_map<std::int32_t, std::string> listed;
+  census.element_list.for_each([&](std::int32_t id) {
+    auto [names, first] = listed.try_emplace(id);
+    if (first) names->second = created_names(census.files, id, console);
+    console.text() += names->second;
+    console.written();
+  });
+}
+
+}  // namespace
+
+void element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
+                   force_line& force, element_census& census) {
+  print(console.text(), "\n element check \n", {});
+  census_reader reader(listing, force, budget);
+  census.files.set_listing(listing.identity());
+  early_creation creation(census.files);
+  section_scan(
+      listing, forces_title, echo_on(console),
+      [&] { census_rows(reader, force, console, census.element_list, creation); },
+      rewind_at_end::yes);
+  creation.finish();
+  print(console.text(), "\n\n Output filenames \n\n", {});
+  create_element_files(census, console);
+}
+
+}  // namespace quorlan

@@ -1,0 +1,30 @@
+// The census of the elements that have force rows, taken before any force
+// is written, and the creation of their result files.
+#pragma once
+
+#include <cstdint>
+
+#include "concurrency/thread_budget.h"
+#include "listing/force_rows.h"
+#include "listing/id_list.h"
+#include "results/element_files.h"
+#include "text/listing_reader.h"
+#include "text/out_file.h"
+
+namespace quorlan {
+
+struct element_census {
+  explicit element_census(const thread_budget& budget) : files(budget) {}
+  // Every element id met, in listing order; an element met twice is listed twice.
+  id_list element_list;
+  element_files files;
+};
+
+// Reads the force sections of `listing` with formatted reads on the stream,
+// lists the ids on `console` and creates the two files of each element into
+// `census`; leaves in `force` the values its last read assigned and rewinds
+// the listing. Throws cannot_open() for a file that cannot be created.
+void element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
+                   force_line& force, element_census& census);
+
+}  // namespace quorlan

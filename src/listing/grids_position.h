@@ -1,0 +1,19 @@
+// The grid stage: reads every grid point definition section.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "listing/grid_table.h"
+#include "text/listing_reader.h"
+#include "text/out_file.h"
+
+namespace quorlan {
+
+// Reads every grid point definition section of `listing` into `node`,
+// echoing the titles on `console` and each grid to `grids_file`; rewinds
+// the listing. `title_lines`, when given, are the lines that hold the title.
+void grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
+                    const std::vector<std::uint64_t>* title_lines, grid_table& node);
+
+}  // namespace quorlan
