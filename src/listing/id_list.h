@@ -36,12 +36,6 @@ class id_list {
     }
   }
 
-  std::vector<std::int32_t> to_vector() const {
-    std::vector<std::int32_t> ids;
-    for_each([&](std::int32_t id) { ids.push_back(id); });
-    return ids;
-  }
-
  private:
   struct run {
     std::int64_t first;

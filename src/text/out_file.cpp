@@ -28,7 +28,7 @@ bool out_file::create(const std::string& name) {
   name_ = name;
   fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   owns_fd_ = fd_ >= 0;
-  buffer_.reserve(flush_size_);
+  buffer_.reserve(flush_size);
   return fd_ >= 0;
 }
 
@@ -44,7 +44,7 @@ void out_file::flush() {
   if (writer_ != nullptr && fd_ >= 0 && !failed_) {
     writer_->write(fd_, std::move(buffer_), background_failure_);
     buffer_ = writer_->take_buffer();
-    buffer_.reserve(flush_size_);
+    buffer_.reserve(flush_size);
     return;
   }
   if (failed_ || fd_ < 0 || !write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;

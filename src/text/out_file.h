@@ -13,7 +13,7 @@ namespace quorlan {
 
 class out_file {
  public:
-  static constexpr std::size_t default_flush_size = std::size_t{1} << 20;
+  static constexpr std::size_t flush_size = std::size_t{1} << 20;
 
   out_file() = default;
   ~out_file();
@@ -31,13 +31,12 @@ class out_file {
   // Append to text(), then call written(), which writes the block when it is large.
   std::string& text() { return buffer_; }
   void written() {
-    if (buffer_.size() >= flush_size_) flush();
+    if (buffer_.size() >= flush_size) flush();
   }
   // Writes `piece` after the text before it without copying it: the
   // caller keeps it intact until `done` is destroyed, which may happen
   // on the writer thread.
   void append_borrowed(std::string_view piece, std::function<void()> done);
-  void set_flush_size(std::size_t bytes) { flush_size_ = bytes; }
 
   void flush();
   // Writes what is left and closes; false when any write or the close failed.
@@ -49,7 +48,6 @@ class out_file {
   bool failed_ = false;
   background_writer* writer_ = nullptr;
   write_failure background_failure_;
-  std::size_t flush_size_ = default_flush_size;
   std::string name_;
   std::string buffer_;
 };

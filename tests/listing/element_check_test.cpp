@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_failure.h"
+#include "support/id_vector.h"
 #include "support/stage_fixture.h"
 
 namespace quorlan {
@@ -60,7 +61,7 @@ TEST(ElementCheck, ListsTheIdsAndCreatesEmptyFilesForEach) {
     run.element_check();
     EXPECT_EQ(run.state.console.text(), "\n element check \n" + r.console_ids +
                                             "\n\n Output filenames \n\n" + r.console_files);
-    EXPECT_EQ(run.state.census.element_list.to_vector(), r.ids);
+    EXPECT_EQ(testing::ids_of(run.state.census.element_list), r.ids);
     for (std::int32_t id : r.ids) {
       EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfa"), "");
       EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfb"), "");
@@ -84,7 +85,7 @@ TEST(ElementCheck, LeavesTheValuesOfItsLastReadInTheForceLine) {
   EXPECT_EQ(f.bm2, 8.0);
   EXPECT_EQ(f.shear1, 3.0);
   EXPECT_EQ(f.value6, 6.0);
-  EXPECT_EQ(run.state.census.element_list.to_vector(), std::vector<std::int32_t>{9});
+  EXPECT_EQ(testing::ids_of(run.state.census.element_list), std::vector<std::int32_t>{9});
 }
 
 TEST(ElementCheck, StopsAtAFileThatCannotBeCreated) {
@@ -223,7 +224,7 @@ TEST(ElementCheck, ReadsLargeListingsAsTheCLibraryDoes) {
   force_line want_last;
   std::vector<std::int32_t> want = c_library_census("model.lis", want_last);
   run.element_check();
-  EXPECT_EQ(run.state.census.element_list.to_vector(), want);
+  EXPECT_EQ(testing::ids_of(run.state.census.element_list), want);
   EXPECT_GT(want.size(), 1000u);
   const force_line& got = run.state.force;
   EXPECT_EQ(got.element_id, want_last.element_id);

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "support/id_vector.h"
+
 namespace quorlan {
 namespace {
 
@@ -29,7 +31,7 @@ TEST(IdList, GivesBackEveryIdInOrder) {
   for (const std::vector<std::int32_t>& ids : cases) {
     id_list list;
     for (std::int32_t id : ids) list.push_back(id);
-    EXPECT_EQ(list.to_vector(), ids);
+    EXPECT_EQ(testing::ids_of(list), ids);
   }
 }
 
