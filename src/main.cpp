@@ -1,12 +1,37 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
+#include "command_line/quorlan_options.h"
 #include "quorlan.h"
 #include "run_state.h"
 
-int main() {
+namespace {
+
+// A standard stream that is closed would hand its descriptor to the next
+// file opened, and the transcript would land in a result file: each one is
+// taken by /dev/null, read-only, so that writing to it still fails.
+void hold_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDONLY);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hold_standard_streams();
+  // A reader of the transcript that goes away must not end the run half-way.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  quorlan::quorlan_command command = quorlan::parse_quorlan_command(args);
+  if (command.action != quorlan::quorlan_command::run) return quorlan::answer(command);
   quorlan::run_state state;
   state.console.attach(STDOUT_FILENO, "standard output");
-  return quorlan::run_quorlan(state, stdin);
+  state.standard_error.attach(STDERR_FILENO);
+  return quorlan::run_quorlan(state, command.options, stdin);
 }

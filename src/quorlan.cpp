@@ -1,8 +1,11 @@
 #include "quorlan.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "forces/closing_listing.h"
 #include "forces/envelope_report.h"
@@ -11,6 +14,7 @@
 #include "listing/element_check.h"
 #include "listing/grids_position.h"
 #include "listing/section_scan.h"
+#include "progress_meter.h"
 #include "run_failure.h"
 #include "run_state.h"
 #include "text/format.h"
@@ -30,74 +34,156 @@ std::string read_word(std::FILE* input) {
   return word;
 }
 
-// Writes out everything and closes every file; a write that failed is
-// reported here, naming the first fixed file that failed, else the first
-// element file.
-bool finish_outputs(run_state& state) {
-  std::string failed;
-  for (out_file& out : state.outputs) {
-    if (!out.finish() && failed.empty()) failed = out.name();
+// Makes `folder` (when one is asked for) the folder the results go to.
+void enter_output_folder(const std::string& folder) {
+  if (folder.empty()) return;
+  struct stat info;
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw cannot_make_folder(folder, errno);
   }
-  std::string element_failed = state.census.files.finish();
-  if (failed.empty()) failed = element_failed;
-  if (failed.empty()) return true;
-  state.console.text() += console_message(cannot_write(failed));
-  return false;
+  if (::stat(folder.c_str(), &info) != 0) throw cannot_make_folder(folder, errno);
+  if (!S_ISDIR(info.st_mode)) throw cannot_make_folder(folder, ENOTDIR);
+  if (::chdir(folder.c_str()) != 0) throw cannot_make_folder(folder, errno);
 }
 
-void run_stages(run_state& state, std::FILE* input) {
-  open_files(state, input);
+// Asks for the listing's name unless the command line gave it, opens the
+// listing and, only then, creates the eight result files, and reports
+// each; throws at the first that cannot be opened.
+void open_files(run_state& state, const run_options& options, std::FILE* input) {
+  if (options.listing) {
+    state.listing_name = *options.listing;
+  } else {
+    print(state.console.text(), "\n\n Enter input filename: \n", {});
+    state.console.flush();  // the prompt must show before we wait for the name
+    state.listing_name = read_word(input);
+  }
+  // A listing that cannot be read leaves the results of an earlier run alone.
+  if (state.listing_name.empty()) throw no_listing_name();
+  if (!state.listing.open(state.listing_name)) {
+    throw cannot_open(state.listing_name, state.listing.open_error());
+  }
+  enter_output_folder(options.output_folder);
+  std::array<int, fixed_output_count> errors{};
+  for (std::size_t i = 0; i < fixed_output_count; ++i) {
+    std::string name(fixed_output_names[i]);
+    // An output that is the listing itself would destroy it before it is read.
+    errors[i] =
+        names_file(name, state.listing.identity()) ? is_the_listing : state.outputs[i].create(name);
+    state.outputs[i].write_through(state.writer);
+  }
+  // Every result file is opened before any is reported, as users see in the transcript.
+  print(state.console.text(), " File: %s opened. \n", {state.listing_name});
+  for (std::size_t i = 0; i < fixed_output_count; ++i) {
+    if (errors[i] != 0) throw cannot_create(std::string(fixed_output_names[i]), errors[i]);
+    print(state.console.text(), " File: %s opened. \n", {fixed_output_names[i]});
+  }
+}
+
+void warn_without_sections(run_state& state, std::size_t sections, std::string_view title) {
+  if (sections == 0) {
+    state.standard_error.warn(state.listing_name + " has no '" + std::string(title) + "' section");
+  }
+}
+
+void run_stages(run_state& state, const run_options& options, std::FILE* input,
+                progress_meter& progress) {
+  open_files(state, options, input);
   // The census reads the whole listing; meanwhile the later passes' titles are found.
   state.titles.start(state.listing, {beam_elements_title, grid_points_title});
-  element_check(state.listing, state.console, state.budget, state.force, state.census);
-  beam_grids(state.listing, state.console, state.output(output_slot::key),
-             state.titles.lines_holding(beam_elements_title), state.elements);
-  grids_position(state.listing, state.console, state.output(output_slot::grids),
-                 state.titles.lines_holding(grid_points_title), state.node);
+  progress.start_pass("element check");
+  state.census_taken = true;
+  warn_without_sections(
+      state, element_check(state.listing, state.console, state.budget, state.force, state.census),
+      forces_title);
+  progress.start_pass("beam grids");
+  warn_without_sections(state,
+                        beam_grids(state.listing, state.console, state.output(output_slot::key),
+                                   state.titles.lines_holding(beam_elements_title), state.elements),
+                        beam_elements_title);
+  progress.start_pass("grids_position");
+  warn_without_sections(
+      state,
+      grids_position(state.listing, state.console, state.output(output_slot::grids),
+                     state.titles.lines_holding(grid_points_title), state.node),
+      grid_points_title);
   print(state.console.text(), "\n Begin output \n", {});
-  force_pass(
+  progress.start_pass("force pass");
+  state.force_lines = force_pass(
       {state.listing, state.console, state.outputs, state.writer, state.census.files, state.force},
       state.elements, state.node, state.budget);
   envelope_report(state.node, state.output(output_slot::absolute_values));
   closing_listing(state.console);
 }
 
-}  // namespace
-
-void open_files(run_state& state, std::FILE* input) {
-  print(state.console.text(), "\n\n Enter input filename: \n", {});
-  state.console.flush();  // the prompt must show before we wait for the name
-  state.listing_name = read_word(input);
-  bool listing_opened = state.listing.open(state.listing_name);
-  std::array<bool, fixed_output_count> opened{};
-  for (std::size_t i = 0; i < fixed_output_count; ++i) {
-    std::string name(fixed_output_names[i]);
-    // An output that is the listing itself would destroy it before it is read.
-    opened[i] = !names_file(name, state.listing.identity()) && state.outputs[i].create(name);
-    state.outputs[i].write_through(state.writer);
+// Writes out everything and closes every file; the failure of the first
+// fixed file that could not be written, else that of the first element file.
+std::optional<run_failure> finish_outputs(run_state& state) {
+  std::optional<run_failure> failed;
+  for (out_file& out : state.outputs) {
+    if (!out.finish() && !failed) failed = cannot_write(out.name(), out.write_error());
   }
-  // Every file is opened before any is reported, as users see in the transcript.
-  if (!listing_opened) throw cannot_open(state.listing_name);
-  print(state.console.text(), " File: %s opened. \n", {state.listing_name});
-  for (std::size_t i = 0; i < fixed_output_count; ++i) {
-    if (!opened[i]) throw cannot_open(std::string(fixed_output_names[i]));
-    print(state.console.text(), " File: %s opened. \n", {fixed_output_names[i]});
-  }
+  std::optional<run_failure> element_failed = state.census.files.finish();
+  return failed ? failed : element_failed;
 }
 
-int run_quorlan(run_state& state, std::FILE* input) {
+// Reports `failure` on the console and, with its reason, on standard error.
+void report(run_state& state, const run_failure& failure) {
+  state.console.text() += console_message(failure);
+  bool located = failure.what == run_failure::kind::element_not_found ||
+                 failure.what == run_failure::kind::grid_not_found;
+  std::uint64_t line = located ? line_number_at(state.listing, failure.row_offset) : 0;
+  state.standard_error.say(explanation(failure, state.listing_name, line));
+}
+
+void warn_of_earlier_files(run_state& state, const run_options& options) {
+  if (!state.census_taken) return;
+  std::size_t others = state.census.files.others_in_folder();
+  if (others == 0) return;
+  std::string folder = options.output_folder.empty() ? "." : options.output_folder;
+  state.standard_error.warn(grouped(others) + (others == 1 ? " element file" : " element files") +
+                            " of an earlier run " + (others == 1 ? "remains" : "remain") + " in " +
+                            folder);
+}
+
+std::size_t files_written(run_state& state) {
+  std::size_t files = state.census.files.created();
+  for (const out_file& out : state.outputs) files += out.is_open() ? 1 : 0;
+  return files;
+}
+
+bool shows_progress(progress_shown when) {
+  return when == progress_shown::always ||
+         (when == progress_shown::when_a_terminal && ::isatty(STDERR_FILENO) == 1);
+}
+
+}  // namespace
+
+int run_quorlan(run_state& state, const run_options& options, std::FILE* input) {
+  if (options.quiet) state.console.discard();
+  progress_meter progress(state.standard_error, state.listing, shows_progress(options.progress));
   print(state.console.text(), "\n quorlan  version 1.1, March 31, 2006 \n", {});
   print(state.console.text(), " Beam forces, moment and shear curves from an analysis listing \n",
         {});
   int status = 0;
   try {
-    run_stages(state, input);
+    run_stages(state, options, input, progress);
   } catch (const run_failure& failure) {
-    state.console.text() += console_message(failure);
+    report(state, failure);
     status = 1;
   }
-  if (!finish_outputs(state)) status = 1;
-  state.console.flush();
+  if (std::optional<run_failure> failed = finish_outputs(state)) {
+    report(state, *failed);
+    status = 1;
+  }
+  warn_of_earlier_files(state, options);
+  // A console that cannot be written never stops the run; it is told last.
+  if (!state.console.finish()) {
+    state.standard_error.say(std::string("write error on standard output: ") +
+                             std::strerror(state.console.write_error()));
+    status = 1;
+  }
+  progress.finish(
+      {state.node.rows().size(), state.elements.size(), state.force_lines, files_written(state)});
   return status;
 }
 

@@ -3,16 +3,25 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace quorlan {
 
 struct run_state;
 
-// Asks for the listing's name on `input`, opens the listing and the eight
-// result files and reports each; ends the run when one cannot be opened.
-void open_files(run_state& state, std::FILE* input);
+enum class progress_shown { when_a_terminal, always, never };
+
+// What the command line asks of a run.
+struct run_options {
+  std::optional<std::string> listing;  // asked for on the input when not given
+  std::string output_folder;           // the working folder when empty
+  bool quiet = false;                  // no transcript
+  progress_shown progress = progress_shown::never;
+};
 
 // One whole run; returns the exit status: 0, or 1 after a reported failure.
-int run_quorlan(run_state& state, std::FILE* input);
+// `input` is where the listing's name is asked for.
+int run_quorlan(run_state& state, const run_options& options, std::FILE* input);
 
 }  // namespace quorlan

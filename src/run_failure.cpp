@@ -1,31 +1,49 @@
 #include "run_failure.h"
 
+#include <cstring>
+
 #include "text/format.h"
 
 namespace quorlan {
 
-run_failure cannot_open(std::string file) {
-  return {run_failure::kind::cannot_open, std::move(file)};
+run_failure no_listing_name() { return {run_failure::kind::no_listing_name, {}}; }
+
+run_failure cannot_open(std::string file, int error) {
+  return {run_failure::kind::cannot_open, std::move(file), error};
 }
 
-run_failure cannot_read(std::string file) {
-  return {run_failure::kind::cannot_read, std::move(file)};
+run_failure cannot_create(std::string file, int error) {
+  return {run_failure::kind::cannot_create, std::move(file), error};
 }
 
-run_failure cannot_write(std::string file) {
-  return {run_failure::kind::cannot_write, std::move(file)};
+run_failure cannot_make_folder(std::string folder, int error) {
+  return {run_failure::kind::cannot_make_folder, std::move(folder), error};
 }
 
-run_failure element_not_found(std::int32_t id) {
-  return {run_failure::kind::element_not_found, {}, id};
+run_failure cannot_read(std::string file, int error) {
+  return {run_failure::kind::cannot_read, std::move(file), error};
 }
 
-run_failure grid_not_found(std::int32_t id) { return {run_failure::kind::grid_not_found, {}, id}; }
+run_failure cannot_write(std::string file, int error) {
+  return {run_failure::kind::cannot_write, std::move(file), error};
+}
+
+run_failure element_not_found(std::int32_t id, std::uint64_t row_offset) {
+  return {run_failure::kind::element_not_found, {}, 0, id, row_offset};
+}
+
+run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
+                           char end) {
+  return {run_failure::kind::grid_not_found, {}, 0, id, row_offset, element_id, end};
+}
 
 std::string console_message(const run_failure& failure) {
   std::string text;
   switch (failure.what) {
+    case run_failure::kind::no_listing_name:
     case run_failure::kind::cannot_open:
+    case run_failure::kind::cannot_create:
+    case run_failure::kind::cannot_make_folder:
       print(text, " Failed to open file: %s \n", {failure.file});
       break;
     case run_failure::kind::cannot_read:
@@ -42,6 +60,43 @@ std::string console_message(const run_failure& failure) {
       break;
   }
   return text;
+}
+
+namespace {
+
+std::string reason(int error) {
+  return error == is_the_listing ? "it is the listing being read" : std::strerror(error);
+}
+
+std::string quoted_with_reason(std::string_view what, const run_failure& failure) {
+  return std::string(what) + " '" + failure.file + "': " + reason(failure.error);
+}
+
+}  // namespace
+
+std::string explanation(const run_failure& failure, std::string_view listing_name,
+                        std::uint64_t row_line) {
+  std::string where = " (" + std::string(listing_name) + ", line " + std::to_string(row_line);
+  switch (failure.what) {
+    case run_failure::kind::no_listing_name:
+      return "no listing name given";
+    case run_failure::kind::cannot_open:
+      return quoted_with_reason("cannot open", failure);
+    case run_failure::kind::cannot_create:
+      return quoted_with_reason("cannot create", failure);
+    case run_failure::kind::cannot_make_folder:
+      return quoted_with_reason("cannot create directory", failure);
+    case run_failure::kind::cannot_read:
+      return quoted_with_reason("cannot read", failure);
+    case run_failure::kind::cannot_write:
+      return quoted_with_reason("cannot write", failure);
+    case run_failure::kind::element_not_found:
+      return "element " + std::to_string(failure.id) + " not found" + where + ")";
+    case run_failure::kind::grid_not_found:
+      return "grid " + std::to_string(failure.id) + " not found" + where + ", element " +
+             std::to_string(failure.element_id) + " end " + failure.end + ")";
+  }
+  return {};
 }
 
 }  // namespace quorlan

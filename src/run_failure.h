@@ -1,26 +1,54 @@
 // Every failure that ends a run, worded in one place. A stage says what went
-// wrong and with what; the driver shows the console's line for it.
+// wrong and with what; the driver shows the console's line for it and, on
+// standard error, why.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quorlan {
 
 struct run_failure {
-  enum class kind { cannot_open, cannot_read, cannot_write, element_not_found, grid_not_found };
+  enum class kind {
+    no_listing_name,
+    cannot_open,    // the listing
+    cannot_create,  // a result file
+    cannot_make_folder,
+    cannot_read,
+    cannot_write,
+    element_not_found,
+    grid_not_found,
+  };
   kind what;
-  std::string file;     // the file met, for the file kinds
-  std::int32_t id = 0;  // the element or grid sought, for the lookups
+  std::string file;  // the file met, for the file kinds
+  int error = 0;     // the system's errno, or is_the_listing
+  // For the lookups: what was sought, and the force row that sought it.
+  std::int32_t id = 0;
+  std::uint64_t row_offset = 0;  // in bytes from the start of the listing
+  std::int32_t element_id = 0;
+  char end = 'A';
 };
 
-run_failure cannot_open(std::string file);
-run_failure cannot_read(std::string file);
-run_failure cannot_write(std::string file);
-run_failure element_not_found(std::int32_t id);
-run_failure grid_not_found(std::int32_t id);
+// The error of a result file that names the listing itself.
+inline constexpr int is_the_listing = -1;
+
+run_failure no_listing_name();
+run_failure cannot_open(std::string file, int error);
+run_failure cannot_create(std::string file, int error);
+run_failure cannot_make_folder(std::string folder, int error);
+run_failure cannot_read(std::string file, int error);
+run_failure cannot_write(std::string file, int error);
+run_failure element_not_found(std::int32_t id, std::uint64_t row_offset);
+run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
+                           char end);
 
 // The transcript's words for `failure`.
 std::string console_message(const run_failure& failure);
+
+// Why, for standard error: "cannot open 'x.lis': No such file or directory".
+// `row_line` is the listing line of a lookup's force row.
+std::string explanation(const run_failure& failure, std::string_view listing_name,
+                        std::uint64_t row_line);
 
 }  // namespace quorlan

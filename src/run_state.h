@@ -7,6 +7,7 @@
 
 #include "concurrency/background_writer.h"
 #include "concurrency/thread_budget.h"
+#include "diagnostics.h"
 #include "listing/element_check.h"
 #include "listing/element_table.h"
 #include "listing/force_rows.h"
@@ -27,6 +28,7 @@ struct run_state {
   thread_budget budget;
   background_writer writer;  // before the files: it outlives the files it writes
   out_file console;
+  diagnostics standard_error;
   std::string listing_name;
   listing_reader listing;
   std::array<out_file, fixed_output_count> outputs;
@@ -35,6 +37,8 @@ struct run_state {
   grid_table node;
   element_table elements;
   element_census census;
+  bool census_taken = false;  // the element files may then have been made
+  std::uint64_t force_lines = 0;
 };
 
 }  // namespace quorlan

@@ -66,8 +66,8 @@ TEST(RunDriver, ReportsAListingThatCannotBeOpened) {
     testing::run_result run = testing::run_in(dir, {r.input});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.console, before_files + r.message);
-    // Every file is opened before any is reported, so the outputs exist.
-    for (const char* name : fixed_outputs) EXPECT_EQ(dir.read(name), "") << name;
+    // A listing that cannot be opened leaves the results of an earlier run alone.
+    for (const char* name : fixed_outputs) EXPECT_FALSE(dir.exists(name)) << name;
   }
 }
 

@@ -63,14 +63,14 @@ void background_writer::run() {
     busy_ = true;
     lock.unlock();
     std::string_view text = next.borrowed.empty() ? std::string_view(next.data) : next.borrowed;
-    bool ok = write_all(next.fd, text.data(), text.size());
+    int error = write_all(next.fd, text.data(), text.size());
     if (next.written) {
       next.written();
       next.written = nullptr;  // what it holds is let go here, not under the lock
     }
     lock.lock();
     busy_ = false;
-    if (!ok) next.failure->failed = true;
+    if (next.failure->error == 0) next.failure->error = error;
     queued_bytes_ -= text.size();
     next.data.clear();
     if (spare_.size() < most_spare_buffers) {

@@ -15,9 +15,9 @@
 
 namespace quorlan {
 
-// Where a failed write is noted.
+// Where a failed write is noted: the errno of the first, or 0.
 struct write_failure {
-  bool failed = false;
+  int error = 0;
 };
 
 class background_writer {

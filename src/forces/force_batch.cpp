@@ -16,12 +16,12 @@ class batch_writer {
   // Writes one pair; false at a failure, which the batch then holds.
   bool write_pair(const force_batch::row_pair& pair) {
     read(element_end::a, pair.a_begin, pair.a_end);
-    const element_row* element = lookup_element();
+    const element_row* element = lookup_element(pair.a_offset);
     if (element == nullptr) return false;
-    if (!write_row(element_end::a, *element)) return false;
+    if (!write_row(element_end::a, *element, pair.a_offset)) return false;
     if (pair.b_begin == pair.b_end) return true;
     read(element_end::b, pair.b_begin, pair.b_end);
-    return write_row(element_end::b, *element);
+    return write_row(element_end::b, *element, pair.b_offset);
   }
 
   const force_line& values() const { return f_; }
@@ -34,22 +34,25 @@ class batch_writer {
     }
   }
 
-  // The last definition of the row's element.
-  const element_row* lookup_element() {
+  // The last definition of the element of the row at `offset`.
+  const element_row* lookup_element(std::uint64_t offset) {
     const element_row* element = model_.elements.find(f_.element_id);
-    if (element == nullptr) batch_.failure = element_not_found(f_.element_id);
+    if (element == nullptr) batch_.failure = element_not_found(f_.element_id, offset);
     return element;
   }
 
-  // The first grid row of `grid_id`.
-  std::size_t find_grid(std::int32_t grid_id) {
+  // The first grid row of `grid_id`, the `end` grid of the row at `offset`.
+  std::size_t find_grid(std::int32_t grid_id, element_end end, std::uint64_t offset) {
     std::size_t grid = model_.node.find(grid_id);
-    if (grid == grid_table::no_row) batch_.failure = grid_not_found(grid_id);
+    if (grid == grid_table::no_row) {
+      batch_.failure =
+          grid_not_found(grid_id, offset, f_.element_id, end == element_end::a ? 'A' : 'B');
+    }
     return grid;
   }
 
   // The element file line, then, at the end grid, the summary and curve lines.
-  bool write_row(element_end end, const element_row& element) {
+  bool write_row(element_end end, const element_row& element, std::uint64_t offset) {
     const force_fields forces = {exponential_field(f_.bm1),    exponential_field(f_.bm2),
                                  exponential_field(f_.shear1), exponential_field(f_.shear2),
                                  exponential_field(f_.value5), exponential_field(f_.value6)};
@@ -62,7 +65,7 @@ class batch_writer {
                            batch_.curves[0].size()});
 
     std::int32_t grid_id = end == element_end::a ? element.end_a_grid : element.end_b_grid;
-    std::size_t grid = find_grid(grid_id);
+    std::size_t grid = find_grid(grid_id, end, offset);
     if (grid == grid_table::no_row) return false;
     const grid_fields& at = model_.coordinates[grid];
     batch_.hits.push_back({grid, std::fabs(f_.bm1), std::fabs(f_.shear1)});

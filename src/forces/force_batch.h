@@ -23,7 +23,8 @@ struct force_batch {
   // What the scan copied: rows in pairs, and the titles met between them.
   struct row_pair {
     std::size_t a_begin, a_end;
-    std::size_t b_begin, b_end;  // b_begin == b_end: the rows ended after end A
+    std::size_t b_begin, b_end;        // b_begin == b_end: the rows ended after end A
+    std::uint64_t a_offset, b_offset;  // where the rows start in the listing
   };
   struct title_echo {
     std::size_t before_pair;  // echoed before this pair is written

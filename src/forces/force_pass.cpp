@@ -62,12 +62,15 @@ class force_pipeline {
   void read_rows() {
     take_titles();
     std::string_view line;
-    while (read_data_line(io_.listing, line)) {
+    for (std::uint64_t offset = io_.listing.offset(); read_data_line(io_.listing, line);
+         offset = io_.listing.offset()) {
       force_batch& batch = current();
       force_batch::row_pair pair{};
+      pair.a_offset = offset;
       pair.a_begin = batch.text.size();
       batch.text.append(line);
       pair.a_end = pair.b_begin = pair.b_end = batch.text.size();
+      pair.b_offset = io_.listing.offset();
       bool has_end_b = read_data_line(io_.listing, line);
       if (has_end_b) {
         batch.text.append(line);
@@ -79,11 +82,13 @@ class force_pipeline {
     }
   }
 
-  void finish() {
+  // The number of force lines written.
+  std::uint64_t finish() {
     take_titles();
     if (batch_ != nullptr) hand_in();
     committer_.wait();
     io_.force = values_;
+    return force_lines_;
   }
 
   // After the scan failed: what was handed in still reaches the files, and
@@ -151,6 +156,7 @@ class force_pipeline {
     for (const force_batch::envelope_hit& hit : batch.hits) {
       node_.raise_envelopes(hit.row, hit.bm1_magnitude, hit.shear1_magnitude);
     }
+    force_lines_ += batch.hits.size();  // a line each in the summary
     if (batch.failure) throw *batch.failure;
   }
 
@@ -182,6 +188,7 @@ class force_pipeline {
   const force_pass_io& io_;
   grid_table& node_;
   force_line values_;  // those after the last batch added to the files
+  std::uint64_t force_lines_ = 0;
   const force_model model_;
   std::string title_echoes_;  // met since the last rows
   object_pool<force_batch> pool_;
@@ -196,8 +203,8 @@ class force_pipeline {
 
 }  // namespace
 
-void force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
-                const thread_budget& budget) {
+std::uint64_t force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
+                         const thread_budget& budget) {
   force_pipeline pipeline(io, elements, node, budget);
   try {
     section_scan(
@@ -207,7 +214,7 @@ void force_pass(const force_pass_io& io, const element_table& elements, grid_tab
     pipeline.abandon();
     throw;
   }
-  pipeline.finish();
+  return pipeline.finish();
 }
 
 }  // namespace quorlan

@@ -28,9 +28,10 @@ struct force_pass_io {
 };
 
 // Reads every force section to the end of the listing, in pairs of rows:
-// end A of an element, then end B; raises the envelopes of `node`. Throws
-// the run's failure at an element or grid the model lacks.
-void force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
-                const thread_budget& budget);
+// end A of an element, then end B; raises the envelopes of `node` and
+// returns the number of force lines written. Throws the run's failure at an
+// element or grid the model lacks.
+std::uint64_t force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
+                         const thread_budget& budget);
 
 }  // namespace quorlan

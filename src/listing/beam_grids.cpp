@@ -6,15 +6,15 @@
 
 namespace quorlan {
 
-void beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
-                const std::vector<std::uint64_t>* title_lines, element_table& elements) {
+std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
+                       const std::vector<std::uint64_t>* title_lines, element_table& elements) {
   print(console.text(), "\n beam grids \n", {});
   // Values a row lacks are those of the row before (0 before the first).
   std::int32_t element_id = 0;
   std::int32_t unused = 0;
   std::int32_t end_a_grid = 0;
   std::int32_t end_b_grid = 0;
-  section_scan(
+  return section_scan(
       listing, beam_elements_title, echo_on(console),
       [&] {
         std::string_view line;

@@ -13,8 +13,9 @@ namespace quorlan {
 // Reads every beam element definition section of `listing` into
 // `elements`, echoing the titles on `console` and listing each element as a
 // "key" line on `console` and in `key_file`; rewinds the listing.
-// `title_lines`, when given, are the lines that hold the title.
-void beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
-                const std::vector<std::uint64_t>* title_lines, element_table& elements);
+// Returns the number of sections met; `title_lines`, when given, are the
+// lines that hold the title.
+std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
+                       const std::vector<std::uint64_t>* title_lines, element_table& elements);
 
 }  // namespace quorlan

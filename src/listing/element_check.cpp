@@ -25,7 +25,7 @@ class early_creation {
     if (!seen_.insert(id).second) return;
     creator_.post([this, id] {
       if (stopped_) return;
-      stopped_ = !files_.create(id, element_end::a) || !files_.create(id, element_end::b);
+      stopped_ = files_.create(id, element_end::a) != 0 || files_.create(id, element_end::b) != 0;
     });
   }
 
@@ -65,9 +65,9 @@ std::string created_names(element_files& files, std::int32_t id, out_file& conso
   std::string names;
   for (element_end end : {element_end::a, element_end::b}) {
     std::string name = element_file_name(id, end);
-    if (!files.create(id, end)) {
+    if (int error = files.create(id, end)) {
       console.text() += names;
-      throw cannot_open(name);
+      throw cannot_create(name, error);
     }
     names.append(" ").append(name).append(" \n");
   }
@@ -87,19 +87,20 @@ void create_element_files(element_census& census, out_file& console) {
 
 }  // namespace
 
-void element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
-                   force_line& force, element_census& census) {
+std::size_t element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
+                          force_line& force, element_census& census) {
   print(console.text(), "\n element check \n", {});
   census_reader reader(listing, force, budget);
   census.files.set_listing(listing.identity());
   early_creation creation(census.files);
-  section_scan(
+  std::size_t sections = section_scan(
       listing, forces_title, echo_on(console),
       [&] { census_rows(reader, force, console, census.element_list, creation); },
       rewind_at_end::yes);
   creation.finish();
   print(console.text(), "\n\n Output filenames \n\n", {});
   create_element_files(census, console);
+  return sections;
 }
 
 }  // namespace quorlan

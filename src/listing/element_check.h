@@ -23,8 +23,9 @@ struct element_census {
 // Reads the force sections of `listing` with formatted reads on the stream,
 // lists the ids on `console` and creates the two files of each element into
 // `census`; leaves in `force` the values its last read assigned and rewinds
-// the listing. Throws cannot_open() for a file that cannot be created.
-void element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
-                   force_line& force, element_census& census);
+// the listing; returns the number of force sections met. Throws
+// cannot_create() for a file that cannot be created.
+std::size_t element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
+                          force_line& force, element_census& census);
 
 }  // namespace quorlan

@@ -6,14 +6,14 @@
 
 namespace quorlan {
 
-void grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
-                    const std::vector<std::uint64_t>* title_lines, grid_table& node) {
+std::size_t grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
+                           const std::vector<std::uint64_t>* title_lines, grid_table& node) {
   print(console.text(), "\n grids_position \n", {});
   // Values a row lacks are those of the row before (0 before the first).
   std::int32_t grid_id = 0;
   std::int32_t unused = 0;
   double x = 0, y = 0, z = 0;
-  section_scan(
+  return section_scan(
       listing, grid_points_title, echo_on(console),
       [&] {
         std::string_view line;

@@ -12,8 +12,9 @@ namespace quorlan {
 
 // Reads every grid point definition section of `listing` into `node`,
 // echoing the titles on `console` and each grid to `grids_file`; rewinds
-// the listing. `title_lines`, when given, are the lines that hold the title.
-void grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
-                    const std::vector<std::uint64_t>* title_lines, grid_table& node);
+// the listing and returns the number of sections met. `title_lines`, when
+// given, are the lines that hold the title.
+std::size_t grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
+                           const std::vector<std::uint64_t>* title_lines, grid_table& node);
 
 }  // namespace quorlan

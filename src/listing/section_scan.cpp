@@ -25,9 +25,9 @@ title_echo echo_on(out_file& console) {
   };
 }
 
-void section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
-                  const std::function<void()>& rows, rewind_at_end rewind,
-                  const std::vector<std::uint64_t>* title_lines) {
+std::size_t section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
+                         const std::function<void()>& rows, rewind_at_end rewind,
+                         const std::vector<std::uint64_t>* title_lines) {
   std::size_t next_title = 0;
   // The next line that holds the title: from the index when there is one.
   // A title line that starts before the position was read as part of a
@@ -43,12 +43,15 @@ void section_scan(listing_reader& listing, std::string_view title, const title_e
     return false;
   };
   std::string_view line;
+  std::size_t sections = 0;
   while (read_title(line)) {
+    ++sections;
     echo(line);
     if (!skip_heading_lines(listing)) break;
     rows();
   }
   if (rewind == rewind_at_end::yes) listing.rewind();
+  return sections;
 }
 
 }  // namespace quorlan

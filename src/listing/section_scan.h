@@ -36,10 +36,11 @@ title_echo echo_on(out_file& console);
 // section's rows and returns when they end; the scan goes on after the line
 // at which `rows` stopped.
 // `title_lines`, when given, holds the start of every line in which the
-// title occurs, and the scan goes from one to the next.
-void section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
-                  const std::function<void()>& rows, rewind_at_end rewind,
-                  const std::vector<std::uint64_t>* title_lines = nullptr);
+// title occurs, and the scan goes from one to the next. Returns the number
+// of sections met.
+std::size_t section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
+                         const std::function<void()>& rows, rewind_at_end rewind,
+                         const std::vector<std::uint64_t>* title_lines = nullptr);
 
 // The next line, when it is a data line; the line that ends the rows is dropped.
 inline bool read_data_line(listing_reader& listing, std::string_view& line) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <filesystem>
 #include <vector>
 
 #include "run_failure.h"
@@ -47,40 +49,46 @@ std::uint32_t element_files::entry(std::int32_t id) {
   return found->second;
 }
 
-bool element_files::create_file(pending_file& file) {
-  if (file.created) return true;
+int element_files::create_file(pending_file& file) {
+  if (file.created) return 0;
   // A file made new cannot be the listing; one call does it all.
   int fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) fd = open_existing(file.name);
-  if (fd < 0) return false;
+  int error = fd < 0 ? errno : 0;
+  if (error == EEXIST) fd = open_existing(file.name, error);
+  if (fd < 0) return error;
   file.created = true;
+  ++created_;
   // Files stay open while the process may hold them; the rest are opened
   // again for each write.
   if (open_files_ < open_file_budget()) {
     file.fd = fd;
     ++open_files_;
   } else if (::close(fd) != 0) {
-    return false;
+    return errno;
   }
-  return true;
+  return 0;
 }
 
 // Opens a file that exists and empties it: without truncation first, since
-// a name that is the listing itself must not destroy it. -1 when it cannot.
-int element_files::open_existing(const std::string& name) const {
+// a name that is the listing itself must not destroy it. -1, with `error`
+// set, when it cannot.
+int element_files::open_existing(const std::string& name, int& error) const {
   int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
   struct stat info;
-  bool is_listing = ::fstat(fd, &info) != 0 || (listing_.known && info.st_dev == listing_.device &&
-                                                info.st_ino == listing_.inode);
-  if (is_listing || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-    ::close(fd);
-    return -1;
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (listing_.known && info.st_dev == listing_.device && info.st_ino == listing_.inode) {
+    error = is_the_listing;
+  } else if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+    error = errno;
+  } else {
+    return fd;
   }
-  return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
 }
 
-bool element_files::create(std::int32_t id, element_end end) {
+int element_files::create(std::int32_t id, element_end end) {
   return create_file(entries_[entry(id)].at(end));
 }
 
@@ -88,7 +96,7 @@ std::uint32_t element_files::files_of(std::int32_t id) {
   std::uint32_t index = entry(id);
   for (element_end end : {element_end::a, element_end::b}) {
     pending_file& each = entries_[index].at(end);
-    if (!create_file(each)) throw cannot_open(each.name);
+    if (int error = create_file(each)) throw cannot_create(each.name, error);
   }
   return index;
 }
@@ -106,23 +114,24 @@ void element_files::gather(std::string& text, const std::vector<line>& lines) {
   if (gathered_ >= (background_rounds_ ? gather_limit : 2 * gather_limit)) start_round();
 }
 
-bool element_files::write_out(pending_file& file) {
+int element_files::write_out(pending_file& file) {
   int fd = file.fd >= 0 ? file.fd : ::open(file.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  bool ok = fd >= 0 && write_all(fd, file.writing.data(), file.writing.size());
-  if (file.fd < 0 && fd >= 0 && ::close(fd) != 0) ok = false;
+  int error = fd < 0 ? errno : write_all(fd, file.writing.data(), file.writing.size());
+  if (file.fd < 0 && fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
   file.writing.clear();
-  return ok;
+  if (file.error == 0) file.error = error;
+  return error;
 }
 
 void element_files::note_failure(const pending_file& file) {
-  if (first_failure_.empty()) first_failure_ = file.name;
+  if (!first_failure_) first_failure_ = cannot_write(file.name, file.error);
 }
 
 // Writes files [begin, end) of the round; returns the first that failed, or null.
 const element_files::pending_file* element_files::write_files(std::size_t begin, std::size_t end) {
   const pending_file* failed = nullptr;
   for (std::size_t i = begin; i < end; ++i) {
-    if (!write_out(*round_files_[i]) && failed == nullptr) failed = round_files_[i];
+    if (write_out(*round_files_[i]) != 0 && failed == nullptr) failed = round_files_[i];
   }
   return failed;
 }
@@ -189,16 +198,43 @@ std::size_t element_files::open_file_budget() {
   return open_file_budget_;
 }
 
-std::string element_files::finish() {
+std::optional<run_failure> element_files::finish() {
   start_round();
   finish_round();
   for (element_entry& entry : entries_) {
     for (pending_file* file : {&entry.a, &entry.b}) {
-      if (file->fd >= 0 && ::close(file->fd) != 0) note_failure(*file);
+      if (file->fd >= 0 && ::close(file->fd) != 0) {
+        if (file->error == 0) file->error = errno;
+        note_failure(*file);
+      }
       file->fd = -1;
     }
   }
   return first_failure_;
+}
+
+// Whether `name` is a file this run created: its files are named from
+// their ids, which read back the same.
+bool element_files::wrote(const std::string& name) const {
+  bool end_a = name.ends_with(".bfa");
+  std::string_view digits(name.data(), name.size() - 4);
+  std::int32_t id = 0;
+  auto [stop, status] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (status != std::errc() || stop != digits.data() + digits.size()) return false;
+  auto found = index_.find(id);
+  if (found == index_.end()) return false;
+  const pending_file& file = entries_[found->second].at(end_a ? element_end::a : element_end::b);
+  return file.created && file.name == name;
+}
+
+std::size_t element_files::others_in_folder() const {
+  std::size_t others = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    std::string name = entry.path().filename().string();
+    if ((name.ends_with(".bfa") || name.ends_with(".bfb")) && !wrote(name)) ++others;
+  }
+  return others;
 }
 
 }  // namespace quorlan

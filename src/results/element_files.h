@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "concurrency/task_thread.h"
 #include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
+#include "run_failure.h"
 #include "text/listing_reader.h"
 
 namespace quorlan {
@@ -35,12 +37,12 @@ class element_files {
 
   void set_listing(const file_identity& listing) { listing_ = listing; }
 
-  // Creates (or truncates) a file of `id` the first time it is named;
-  // false when it cannot be created.
-  bool create(std::int32_t id, element_end end);
+  // Creates (or truncates) a file of `id` the first time it is named: 0, or
+  // why it cannot be created (an errno, or is_the_listing).
+  int create(std::int32_t id, element_end end);
 
   // The element `id`'s pair of files, created first when they do not exist
-  // yet; throws cannot_open() when that fails.
+  // yet; throws cannot_create() when that fails.
   std::uint32_t files_of(std::int32_t id);
 
   // One line of gathered text: its length and the file it goes to.
@@ -53,9 +55,14 @@ class element_files {
   // `text`; writes everything out when enough is gathered.
   void gather(std::string& text, const std::vector<line>& lines);
 
-  // Writes everything gathered and closes every file; the name of the first
-  // file whose data could not be written, or an empty name.
-  std::string finish();
+  // Writes everything gathered and closes every file; the failure of the
+  // first file whose data could not be written, if one could not.
+  std::optional<run_failure> finish();
+
+  // How many files this run has created.
+  std::size_t created() const { return created_; }
+  // How many element files in the working folder this run did not write.
+  std::size_t others_in_folder() const;
 
  private:
   struct pending_file {
@@ -63,20 +70,23 @@ class element_files {
     std::string text;     // gathered, not written yet
     std::string writing;  // being written by the round in flight
     bool created = false;
-    int fd = -1;  // while it stays open
+    int fd = -1;    // while it stays open
+    int error = 0;  // of the first write that failed
   };
   struct element_entry {
     pending_file a;
     pending_file b;
     pending_file& at(element_end end) { return end == element_end::a ? a : b; }
+    const pending_file& at(element_end end) const { return end == element_end::a ? a : b; }
   };
 
   std::uint32_t entry(std::int32_t id);
-  bool create_file(pending_file& file);
-  int open_existing(const std::string& name) const;
+  bool wrote(const std::string& name) const;
+  int create_file(pending_file& file);
+  int open_existing(const std::string& name, int& error) const;
   void note_failure(const pending_file& file);
   std::size_t open_file_budget();
-  bool write_out(pending_file& file);
+  int write_out(pending_file& file);
   const pending_file* write_files(std::size_t begin, std::size_t end);
   const pending_file* write_round();
   void start_round();
@@ -95,7 +105,8 @@ class element_files {
   std::vector<pending_file*> round_files_;
   const pending_file* round_failed_ = nullptr;
   std::unordered_map<std::int32_t, std::uint32_t> index_;
-  std::string first_failure_;
+  std::size_t created_ = 0;
+  std::optional<run_failure> first_failure_;
   // Writes to different files run side by side in the kernel, so a round
   // is cut into shares written by a team.
   thread_team writers_;

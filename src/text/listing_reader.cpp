@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,17 +28,28 @@ listing_reader::~listing_reader() {
 
 bool listing_reader::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info;
+  if (fd < 0) {
+    open_error_ = errno;
+    return false;
+  }
   // Four passes read the listing from its start, so it must be a file that
-  // can be read again; a directory opens but cannot be read at all.
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || ::lseek(fd, 0, SEEK_SET) != 0) {
+  // can be read again (not a pipe); a directory opens but cannot be read at all.
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    open_error_ = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    open_error_ = EISDIR;
+  } else if (::lseek(fd, 0, SEEK_SET) != 0) {
+    open_error_ = errno;
+  }
+  if (open_error_ != 0) {
     ::close(fd);
     return false;
   }
   fd_ = fd;
   path_ = path;
   identity_ = {info.st_dev, info.st_ino, true};
+  size_ = static_cast<std::uint64_t>(info.st_size);
   return true;
 }
 
@@ -57,13 +69,14 @@ bool listing_reader::fill() {
     ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      reached_.store(buffer_offset_ + end_, std::memory_order_relaxed);
       return true;
     }
     if (got == 0) {
       at_end_ = true;
       return false;
     }
-    if (errno != EINTR) throw cannot_read(path_);
+    if (errno != EINTR) throw cannot_read(path_, errno);
   }
 }
 
@@ -117,8 +130,9 @@ void listing_reader::seek(std::uint64_t offset) {
   at_end_ = false;
   auto position = static_cast<off_t>(offset);
   if (fd_ >= 0 && ::lseek(fd_, position, SEEK_SET) != position) {
-    throw cannot_read(path_);
+    throw cannot_read(path_, errno);
   }
+  reached_.store(offset, std::memory_order_relaxed);
 }
 
 long listing_reader::read_at(std::uint64_t offset, char* into, std::size_t bytes) const {
@@ -148,6 +162,19 @@ bool listing_reader::read_line_holding(std::string_view text, std::string_view& 
       return false;
     }
   }
+}
+
+std::uint64_t line_number_at(const listing_reader& listing, std::uint64_t offset) {
+  std::vector<char> block(listing_reader::default_block_size);
+  std::uint64_t line = 1;
+  for (std::uint64_t at = 0; at < offset;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - at));
+    long got = listing.read_at(at, block.data(), want);
+    if (got <= 0) break;
+    line += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
+    at += static_cast<std::uint64_t>(got);
+  }
+  return line;
 }
 
 }  // namespace quorlan

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,9 +36,10 @@ class listing_reader {
   listing_reader& operator=(const listing_reader&) = delete;
 
   // Opens `path`; false when it cannot be read as a file from its start
-  // again (missing, unreadable, a directory, a pipe).
+  // again (missing, unreadable, a directory, a pipe). open_error() then says why.
   bool open(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
+  int open_error() const { return open_error_; }
   const file_identity& identity() const { return identity_; }
 
   // The next line with its line feed, if it has one. A NUL ends the line's
@@ -75,6 +77,9 @@ class listing_reader {
   // Reads up to `bytes` at `offset` without moving the position, from any
   // thread: the bytes read, 0 at the end, -1 on a read error.
   long read_at(std::uint64_t offset, char* into, std::size_t bytes) const;
+  // How far the reading has come, in bytes, for a progress meter on another thread.
+  std::uint64_t reached() const { return reached_.load(std::memory_order_relaxed); }
+  std::uint64_t size() const { return size_; }
 
  private:
   bool fill();
@@ -91,6 +96,12 @@ class listing_reader {
   std::size_t token_ = 0;
   std::uint64_t buffer_offset_ = 0;  // of the buffer's first byte in the listing
   bool at_end_ = false;
+  int open_error_ = 0;
+  std::uint64_t size_ = 0;
+  std::atomic<std::uint64_t> reached_ = 0;
 };
+
+// The number of the line (from 1) that starts at `offset`.
+std::uint64_t line_number_at(const listing_reader& listing, std::uint64_t offset);
 
 }  // namespace quorlan

@@ -7,29 +7,30 @@
 
 namespace quorlan {
 
-bool write_all(int fd, const char* data, std::size_t size) {
+int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t wrote = ::write(fd, data, size);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return errno;
     }
     data += wrote;
     size -= static_cast<std::size_t>(wrote);
   }
-  return true;
+  return 0;
 }
 
 out_file::~out_file() {
   if (owns_fd_ && fd_ >= 0) ::close(fd_);
 }
 
-bool out_file::create(const std::string& name) {
+int out_file::create(const std::string& name) {
   name_ = name;
   fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  owns_fd_ = fd_ >= 0;
+  if (fd_ < 0) return errno;
+  owns_fd_ = true;
   buffer_.reserve(flush_size);
-  return fd_ >= 0;
+  return 0;
 }
 
 void out_file::attach(int fd, const std::string& name) {
@@ -41,18 +42,22 @@ void out_file::attach(int fd, const std::string& name) {
 void out_file::flush() {
   if (buffer_.empty()) return;
   // After a failure the file is lost anyway; stop spending writes on it.
-  if (writer_ != nullptr && fd_ >= 0 && !failed_) {
+  if (writer_ != nullptr && fd_ >= 0 && error_ == 0) {
     writer_->write(fd_, std::move(buffer_), background_failure_);
     buffer_ = writer_->take_buffer();
     buffer_.reserve(flush_size);
     return;
   }
-  if (failed_ || fd_ < 0 || !write_all(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+  if (discarding_) {
+    buffer_.clear();
+    return;
+  }
+  if (error_ == 0) error_ = fd_ < 0 ? EBADF : write_all(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 
 void out_file::append_borrowed(std::string_view piece, std::function<void()> done) {
-  if (writer_ == nullptr || fd_ < 0 || failed_) {
+  if (writer_ == nullptr || fd_ < 0 || error_ != 0) {
     buffer_.append(piece);
     done();
     written();
@@ -66,13 +71,13 @@ bool out_file::finish() {
   flush();
   if (writer_ != nullptr) {
     writer_->wait_idle();
-    if (background_failure_.failed) failed_ = true;
+    if (error_ == 0) error_ = background_failure_.error;
   }
   if (owns_fd_ && fd_ >= 0) {
-    if (::close(fd_) != 0) failed_ = true;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
   }
-  return !failed_;
+  return error_ == 0;
 }
 
 }  // namespace quorlan

@@ -20,13 +20,17 @@ class out_file {
   out_file(const out_file&) = delete;
   out_file& operator=(const out_file&) = delete;
 
-  // Creates or truncates `name`, as fopen's "w" does; false when it cannot.
-  bool create(const std::string& name);
+  // Creates or truncates `name`, as fopen's "w" does: 0, or the errno of
+  // the failure.
+  int create(const std::string& name);
   // Writes to an open descriptor (the console) under `name`.
   void attach(int fd, const std::string& name);
+  // Takes text and writes it nowhere (a console told to be quiet).
+  void discard() { discarding_ = true; }
   // Hands full blocks to `writer` instead of writing them here.
   void write_through(background_writer& writer) { writer_ = &writer; }
   const std::string& name() const { return name_; }
+  bool is_open() const { return fd_ >= 0; }
 
   // Append to text(), then call written(), which writes the block when it is large.
   std::string& text() { return buffer_; }
@@ -41,18 +45,21 @@ class out_file {
   void flush();
   // Writes what is left and closes; false when any write or the close failed.
   bool finish();
+  // The errno of the first write or close that failed, or 0.
+  int write_error() const { return error_; }
 
  private:
   int fd_ = -1;
   bool owns_fd_ = false;
-  bool failed_ = false;
+  bool discarding_ = false;
+  int error_ = 0;
   background_writer* writer_ = nullptr;
   write_failure background_failure_;
   std::string name_;
   std::string buffer_;
 };
 
-// Writes all of [data, data + size) to fd; false on any failure.
-bool write_all(int fd, const char* data, std::size_t size);
+// Writes all of [data, data + size) to fd: 0, or the errno of the failure.
+int write_all(int fd, const char* data, std::size_t size);
 
 }  // namespace quorlan

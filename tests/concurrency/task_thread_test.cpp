@@ -19,8 +19,8 @@ TEST(TaskThread, RunsJobsInOrderAndCarriesTheFirstFailureToWait) {
     for (int i = 0; i < 100; ++i) {
       jobs.post([&ran, i] {
         ran.push_back(i);
-        if (i == 40) throw grid_not_found(40);
-        if (i == 60) throw grid_not_found(60);
+        if (i == 40) throw grid_not_found(40, 0, 7, 'A');
+        if (i == 60) throw grid_not_found(60, 0, 7, 'A');
       });
     }
     try {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     quorlan::run_state state;
     state.console.attach(::fileno(console), "standard output");
-    int status = quorlan::run_quorlan(state, input);
+    int status = quorlan::run_quorlan(state, {}, input);
     if (status != 0 && status != 1) std::abort();
   }
   std::fclose(console);

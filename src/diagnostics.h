@@ -1,0 +1,39 @@
+// What a run says on standard error, beside the transcript on standard
+// output: why it failed, warnings, and a progress line that is rewritten in
+// place. Lines come from several threads; each is written whole.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace quorlan {
+
+class diagnostics {
+ public:
+  // Writes to `fd`; nowhere when it is -1.
+  explicit diagnostics(int fd = -1) : fd_(fd) {}
+  void attach(int fd) { fd_ = fd; }
+
+  // "quorlan: <text>".
+  void say(std::string_view text);
+  // "quorlan: warning: <text>".
+  void warn(std::string_view text);
+  // Shows `line` in place of the progress line shown before.
+  void show_progress(std::string_view line);
+  void erase_progress();
+
+ private:
+  void erase_locked();
+  void write(std::string_view text);
+
+  int fd_;
+  std::mutex mutex_;
+  std::size_t progress_shown_ = 0;  // characters of the progress line on the terminal
+};
+
+// 1234567 as "1,234,567".
+std::string grouped(std::uint64_t number);
+
+}  // namespace quorlan
