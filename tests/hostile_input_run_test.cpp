@@ -35,7 +35,7 @@ std::string garbage() {
   return bytes;
 }
 
-TEST(HostileInput, EndsWithTheNormalTranscriptOrAClearMessage) {
+TEST(HostileInputRun, EndsWithTheNormalTranscriptOrAClearMessage) {
   struct row {
     const char* name;
     std::string listing;
@@ -78,7 +78,7 @@ TEST(HostileInput, EndsWithTheNormalTranscriptOrAClearMessage) {
   }
 }
 
-TEST(HostileInput, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
+TEST(HostileInputRun, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
   testing::scratch_dir dir;
   // A NUL ends what a line says: the junk after it is not read.
   dir.write("model.lis", lines({grids, "h", "h", "h",
@@ -115,7 +115,7 @@ TEST(HostileInput, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
 
 // Listings printed by real analysis programs, whose tables differ from the
 // layout read here: each must end with status 0 or 1 and a clear last line.
-TEST(RealListings, RunToAClearEnd) {
+TEST(RealListingsRun, RunToAClearEnd) {
   const std::filesystem::path folder =
       std::filesystem::path(QUORLAN_SOURCE_DIR) / ".." / "shared" / "listings" / "real";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no real listings at " << folder;

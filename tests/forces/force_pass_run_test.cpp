@@ -51,7 +51,7 @@ std::string console_of_run(const std::string& census, const std::string& force_t
 
 const std::string forces_echo = " " + forces + "\n \n";
 
-TEST(ForcePass, WritesEveryFileForOneElement) {
+TEST(ForcePassRun, WritesEveryFileForOneElement) {
   testing::scratch_dir dir;
   dir.write("model.lis", model() + force_section({pair_101[0], pair_101[1]}));
   testing::run_result run = testing::run_on(dir, "model.lis");
@@ -75,7 +75,7 @@ TEST(ForcePass, WritesEveryFileForOneElement) {
             " 3 \t 5.00000e+000 \t 0.00000e+000 \t 0.00000e+000 \n");
 }
 
-TEST(ForcePass, SharedGridsAndSecondSectionsAddToTheSameFiles) {
+TEST(ForcePassRun, SharedGridsAndSecondSectionsAddToTheSameFiles) {
   testing::scratch_dir dir;
   dir.write(
       "model.lis",
@@ -116,7 +116,7 @@ TEST(ForcePass, SharedGridsAndSecondSectionsAddToTheSameFiles) {
             " 3 \t 5.00000e+000 \t 8.00000e+001 \t 2.00000e+001 \n");
 }
 
-TEST(ForcePass, StopsAtAGridOrElementThatTheModelLacks) {
+TEST(ForcePassRun, StopsAtAGridOrElementThatTheModelLacks) {
   struct row {
     const char* name;
     std::string listing;
@@ -149,7 +149,7 @@ TEST(ForcePass, StopsAtAGridOrElementThatTheModelLacks) {
   }
 }
 
-TEST(ForcePass, UsesEveryDefinitionAndTheLastOfEach) {
+TEST(ForcePassRun, UsesEveryDefinitionAndTheLastOfEach) {
   testing::scratch_dir dir;
   // Element 101 is defined three times; only the census of one element is
   // taken, but every definition is searched and the last one wins.
@@ -163,7 +163,7 @@ TEST(ForcePass, UsesEveryDefinitionAndTheLastOfEach) {
   EXPECT_EQ(dir.read("BM1.out"), " 2.0000e+000 \t -5.0000e+001 \n 0.0000e+000 \t  3.0000e+001 \n");
 }
 
-TEST(ForcePass, GivesAnElementWithoutCensusItsOwnFiles) {
+TEST(ForcePassRun, GivesAnElementWithoutCensusItsOwnFiles) {
   testing::scratch_dir dir;
   // The census stops at the "x" line (its reads run across lines and find no
   // number there), so it records no element; the force pass reads the "x"
@@ -186,7 +186,7 @@ TEST(ForcePass, GivesAnElementWithoutCensusItsOwnFiles) {
   EXPECT_EQ(dir.read("102.bfb"), line_101_b);
 }
 
-TEST(ForcePass, StopsAtAnElementWhoseFilesCannotBeCreated) {
+TEST(ForcePassRun, StopsAtAnElementWhoseFilesCannotBeCreated) {
   for (bool one_processor : {false, true}) {
     SCOPED_TRACE(one_processor ? "one processor" : "every processor");
     testing::scratch_dir dir;
@@ -216,7 +216,7 @@ TEST(ForcePass, StopsAtAnElementWhoseFilesCannotBeCreated) {
   }
 }
 
-TEST(ForcePass, ReportsOutputThatCouldNotBeWritten) {
+TEST(ForcePassRun, ReportsOutputThatCouldNotBeWritten) {
   for (const char* name : {"BM1.out", "101.bfb"}) {
     SCOPED_TRACE(name);
     testing::scratch_dir dir;
@@ -266,7 +266,7 @@ const std::string many_end_b =
 
 // Large listings are written by worker threads in batches; on one processor
 // or many, the bytes must be the same.
-TEST(ForcePass, HandlesTenThousandElementsWithinTheOpenFileLimit) {
+TEST(ForcePassRun, HandlesTenThousandElementsWithinTheOpenFileLimit) {
   for (bool one_processor : {false, true}) {
     SCOPED_TRACE(one_processor ? "one processor" : "every processor");
     testing::scratch_dir dir;
@@ -290,7 +290,7 @@ TEST(ForcePass, HandlesTenThousandElementsWithinTheOpenFileLimit) {
 
 // Element files are written on several threads; the failure named is still
 // the first element file in census order.
-TEST(ForcePass, NamesTheFirstElementFileThatCouldNotBeWritten) {
+TEST(ForcePassRun, NamesTheFirstElementFileThatCouldNotBeWritten) {
   testing::scratch_dir dir;
   dir.write("model.lis", many_elements(5000, 0, 0));
   for (const char* name : {"4900.bfb", "1500.bfb", "3000.bfa"}) {
@@ -304,7 +304,7 @@ TEST(ForcePass, NamesTheFirstElementFileThatCouldNotBeWritten) {
   EXPECT_EQ(dir.read("4999.bfa"), many_end_a);
 }
 
-TEST(ForcePass, WritesElementFilesInRoundsThroughALongListing) {
+TEST(ForcePassRun, WritesElementFilesInRoundsThroughALongListing) {
   // 110 load cases of 2,000 elements: 35 MB of element lines, more than a
   // round gathers, so rounds run while lines are gathered, on a thread of
   // their own or on the one processor.
@@ -336,7 +336,7 @@ TEST(ForcePass, WritesElementFilesInRoundsThroughALongListing) {
   }
 }
 
-TEST(ForcePass, KeepsEverythingBeforeAFailureDeepInALargeListing) {
+TEST(ForcePassRun, KeepsEverythingBeforeAFailureDeepInALargeListing) {
   for (bool one_processor : {false, true}) {
     SCOPED_TRACE(one_processor ? "one processor" : "every processor");
     testing::scratch_dir dir;

@@ -18,7 +18,7 @@ std::string console_with_grid_titles(const std::string& echoes) {
          "\n Begin output \n" + testing::console_end();
 }
 
-TEST(GridTable, ContinuesRowsOverSectionsAndPages) {
+TEST(GridsPositionRun, ContinuesRowsOverSectionsAndPages) {
   testing::scratch_dir dir;
   dir.write("model.lis", lines({
                              "1   page 1",
@@ -69,7 +69,7 @@ TEST(GridTable, ContinuesRowsOverSectionsAndPages) {
                    " -7 \t 3.00000e+000 \t 0.00000e+000 \t 0.00000e+000 "}));
 }
 
-TEST(GridTable, RowsWithMissingFieldsKeepTheValuesBefore) {
+TEST(GridsPositionRun, RowsWithMissingFieldsKeepTheValuesBefore) {
   testing::scratch_dir dir;
   dir.write("model.lis", lines({
                              grid_title, "h", "h", "h",
@@ -109,7 +109,7 @@ TEST(GridTable, RowsWithMissingFieldsKeepTheValuesBefore) {
                                           "node[i][3]=3.000000 "}));
 }
 
-TEST(GridTable, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
+TEST(GridsPositionRun, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
   testing::scratch_dir dir;
   // The title right after the last row holds an E, so it is read as a row:
   // its fields do not parse and it takes the values of the row before.
@@ -141,7 +141,7 @@ TEST(GridTable, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
   EXPECT_EQ(run.console, console_with_grid_titles(" " + grid_title + "\r\n \n"));
 }
 
-TEST(GridTable, FindsASectionAfterMillionsOfLines) {
+TEST(GridsPositionRun, FindsASectionAfterMillionsOfLines) {
   testing::scratch_dir dir;
   std::string listing;
   for (int i = 0; i < 2000000; ++i) listing += "   filler line of a long listing\n";
