@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -15,14 +16,6 @@ using namespace std::string_literals;
 using testing::lines;
 
 const std::string grids = "G R I D   P O I N T   D E F I N I T I O N";
-
-// The transcript of a run that meets no section at all.
-std::string no_section_console(const std::string& name) {
-  return testing::console_start(name) +
-         "\n element check \n\n\n Output filenames \n\n\n beam grids \n\n grids_position \n"
-         "\n Begin output \n" +
-         testing::console_end();
-}
 
 std::string garbage() {
   std::mt19937 random(5);
@@ -41,7 +34,7 @@ TEST(HostileInputRun, EndsWithTheNormalTranscriptOrAClearMessage) {
     std::string listing;
     std::string input;  // standard input; empty means "model.lis\n"
     int status;
-    std::string console;  // the whole console; empty means the transcript without sections
+    std::string console;  // the whole console; empty means that of a run without sections
   };
   const std::string long_name(5000, 'n');
   const row rows[] = {
@@ -50,23 +43,14 @@ TEST(HostileInputRun, EndsWithTheNormalTranscriptOrAClearMessage) {
       {"one line of 10 MB", std::string(10 << 20, 'x'), "", 0, ""},
       {"CR without LF is one line", "a\rb\rc\r", "", 0, ""},
       {"a title as the last line", "x\n" + grids, "", 0,
-       testing::console_start("model.lis") +
-           "\n element check \n\n\n Output filenames \n\n\n beam grids \n\n grids_position \n " +
-           grids + " \n\n Begin output \n" + testing::console_end()},
+       testing::console_of_run("model.lis", {.grids = testing::title_echo(grids)})},
       {"a listing that ends inside the heading lines", lines({grids, "h", "h"}), "", 0,
-       testing::console_start("model.lis") +
-           "\n element check \n\n\n Output filenames \n\n\n beam grids \n\n grids_position \n " +
-           grids + "\n \n\n Begin output \n" + testing::console_end()},
+       testing::console_of_run("model.lis", {.grids = testing::title_echo(grids + "\n")})},
       {"a title hidden behind a NUL", "x\0"s + grids + "\nh\nh\nh\n 1 0 1E0 0 0\n", "", 0, ""},
       {"a name of 5,000 characters", "", long_name + "\n", 1,
-       "\n quorlan  version 1.1, March 31, 2006 \n"
-       " Beam forces, moment and shear curves from an analysis listing \n"
-       "\n\n Enter input filename: \n Failed to open file: " +
-           long_name + " \n"},
+       testing::console_banner() + testing::failed_to_open(long_name)},
       {"empty standard input", "", "\n", 1,
-       "\n quorlan  version 1.1, March 31, 2006 \n"
-       " Beam forces, moment and shear curves from an analysis listing \n"
-       "\n\n Enter input filename: \n Failed to open file:  \n"},
+       testing::console_banner() + testing::failed_to_open("")},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -74,7 +58,7 @@ TEST(HostileInputRun, EndsWithTheNormalTranscriptOrAClearMessage) {
     dir.write("model.lis", r.listing);
     testing::run_result run = testing::run_in(dir, {r.input.empty() ? "model.lis\n" : r.input});
     EXPECT_EQ(run.status, r.status);
-    EXPECT_EQ(run.console, r.console.empty() ? no_section_console("model.lis") : r.console);
+    EXPECT_EQ(run.console, r.console.empty() ? testing::console_of_run("model.lis") : r.console);
   }
 }
 

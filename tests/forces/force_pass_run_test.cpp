@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -43,23 +44,20 @@ const std::string summary_101_b =
     "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t  3.0000e+001 \t -1.0000e+000 \t "
     " 1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000\n";
 
-std::string console_of_run(const std::string& census, const std::string& force_titles) {
-  return testing::console_start("model.lis") + "\n element check \n" + census +
-         "\n beam grids \n " + beams + "\n \nkey 1  101 1 2  \nkey 2  102 2 3  \n" +
-         "\n grids_position \n " + grids + "\n \n" + "\n Begin output \n" + force_titles;
-}
-
-const std::string forces_echo = " " + forces + "\n \n";
+const std::string forces_echo = testing::title_echo(forces + "\n");
 
 TEST(ForcePassRun, WritesEveryFileForOneElement) {
   testing::scratch_dir dir;
   dir.write("model.lis", model() + force_section({pair_101[0], pair_101[1]}));
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console,
-            console_of_run(forces_echo + " 101 \n\n\n Output filenames \n\n 101.bfa \n 101.bfb \n",
-                           forces_echo) +
-                testing::console_end());
+  EXPECT_EQ(run.console, testing::console_of_run(
+                             "model.lis", {.census = forces_echo + " 101 \n",
+                                           .file_names = " 101.bfa \n 101.bfb \n",
+                                           .beam_grids = testing::title_echo(beams + "\n") +
+                                                         "key 1  101 1 2  \nkey 2  102 2 3  \n",
+                                           .grids = testing::title_echo(grids + "\n"),
+                                           .forces = forces_echo}));
   EXPECT_EQ(dir.read("101.bfa"), line_101_a);
   EXPECT_EQ(dir.read("101.bfb"), line_101_b);
   EXPECT_EQ(dir.read("beam_summary.out"), summary_101_a + summary_101_b);
@@ -127,11 +125,11 @@ TEST(ForcePassRun, StopsAtAGridOrElementThatTheModelLacks) {
       {"no grid section",
        lines({beams, "h", "h", "h", "  101  10  1  2  E", ""}) +
            force_section({pair_101[0], pair_101[1]}),
-       "\n Error: grid 1 not found \n", line_101_a},
+       testing::not_found("grid", "1"), line_101_a},
       {"an element no definition names",
        model() + force_section({"  999  0.0  -5.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
                                 pair_101[1]}),
-       "\n Error: element 999 not found \n", ""},
+       testing::not_found("element", "999"), ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -140,7 +138,8 @@ TEST(ForcePassRun, StopsAtAGridOrElementThatTheModelLacks) {
     testing::run_result run = testing::run_on(dir, "model.lis");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.console.ends_with(r.message)) << run.console;
-    EXPECT_NE(run.console.find("\n Begin output \n" + forces_echo + r.message), std::string::npos);
+    EXPECT_NE(run.console.find(testing::cat({testing::begin_output, forces_echo, r.message})),
+              std::string::npos);
     EXPECT_EQ(dir.read("beam_summary.out"), "");
     EXPECT_EQ(dir.read("BM1.out"), "");
     if (dir.exists("101.bfa")) {
@@ -177,9 +176,10 @@ TEST(ForcePassRun, GivesAnElementWithoutCensusItsOwnFiles) {
   dir.write("model.lis", text);
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.console.find("\n element check \n" + forces_echo +
-                             "\n\n Output filenames \n\n\n beam grids"),
-            std::string::npos);
+  EXPECT_NE(
+      run.console.find(testing::cat({testing::census_heading, forces_echo,
+                                     testing::file_names_heading, testing::beam_grids_heading})),
+      std::string::npos);
   EXPECT_EQ(dir.read("101.bfa"), line_101_a);
   EXPECT_EQ(dir.read("101.bfb"), line_101_a);  // nothing parsed: the values of end A stay
   EXPECT_EQ(dir.read("102.bfa"), line_101_a);
@@ -203,7 +203,7 @@ TEST(ForcePassRun, StopsAtAnElementWhoseFilesCannotBeCreated) {
     testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.console.ends_with(
-        testing::cat({"\n Begin output \n", forces_echo, " Failed to open file: 102.bfa \n"})));
+        testing::cat({testing::begin_output, forces_echo, testing::failed_to_open("102.bfa")})));
     EXPECT_EQ(dir.read("beam_summary.out"),
               summary_101_a +
                   "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -5.0000e+001 \t "
@@ -225,7 +225,7 @@ TEST(ForcePassRun, ReportsOutputThatCouldNotBeWritten) {
     testing::run_result run = testing::run_on(dir, "model.lis");
     EXPECT_EQ(run.status, 1);
     // The failure is found when the files are closed, after the closing listing.
-    std::string tail = testing::console_end() + " Failed to write file: " + name + " \n";
+    std::string tail = testing::console_end() + testing::failed_to_write(name);
     EXPECT_TRUE(run.console.ends_with(tail)) << run.console;
   }
 }
@@ -299,7 +299,7 @@ TEST(ForcePassRun, NamesTheFirstElementFileThatCouldNotBeWritten) {
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.console.ends_with(
-      testing::cat({testing::console_end(), " Failed to write file: 1500.bfb \n"})));
+      testing::cat({testing::console_end(), testing::failed_to_write("1500.bfb")})));
   EXPECT_EQ(dir.read("1499.bfb"), many_end_b);
   EXPECT_EQ(dir.read("4999.bfa"), many_end_a);
 }
@@ -327,7 +327,7 @@ TEST(ForcePassRun, WritesElementFilesInRoundsThroughALongListing) {
     testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.console.ends_with(
-        testing::cat({testing::console_end(), " Failed to write file: 1500.bfb \n"})));
+        testing::cat({testing::console_end(), testing::failed_to_write("1500.bfb")})));
     for (const char* name : {"1", "1499", "1500", "2000"}) {
       EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})), end_a) << name;
     }
@@ -345,7 +345,9 @@ TEST(ForcePassRun, KeepsEverythingBeforeAFailureDeepInALargeListing) {
     testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.console.ends_with(
-        testing::cat({" \n\n Begin output \n", forces_echo, "\n Error: grid 9001 not found \n"})));
+        // The end of the grid title's echo, then the force pass.
+        testing::cat(
+            {" \n", testing::begin_output, forces_echo, testing::not_found("grid", "9001")})));
     std::string summary = dir.read("beam_summary.out");
     EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 2 * 8999 + 1);
     EXPECT_TRUE(summary.ends_with(

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -11,12 +12,6 @@ namespace {
 using testing::lines;
 
 const std::string grid_title = "      G R I D   P O I N T   D E F I N I T I O N";
-
-std::string console_with_grid_titles(const std::string& echoes) {
-  return testing::console_start("model.lis") + "\n element check \n" +
-         "\n\n Output filenames \n\n" + "\n beam grids \n" + "\n grids_position \n" + echoes +
-         "\n Begin output \n" + testing::console_end();
-}
 
 TEST(GridsPositionRun, ContinuesRowsOverSectionsAndPages) {
   testing::scratch_dir dir;
@@ -60,8 +55,8 @@ TEST(GridsPositionRun, ContinuesRowsOverSectionsAndPages) {
                                        "node[i][2]=0.000000 ",
                                        "node[i][3]=-0.000000 ",
                                    }));
-  EXPECT_EQ(run.console,
-            console_with_grid_titles(" " + grid_title + "\n \n " + grid_title + "\n \n"));
+  const std::string echo = testing::title_echo(grid_title + "\n");
+  EXPECT_EQ(run.console, testing::console_of_run("model.lis", {.grids = echo + echo}));
   // Grids that no force line reached have zero envelopes.
   EXPECT_EQ(dir.read("absolute_values.out"),
             lines({" 1 \t 0.00000e+000 \t 0.00000e+000 \t 0.00000e+000 ",
@@ -138,7 +133,8 @@ TEST(GridsPositionRun, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
                                           "node[i][1]=2.000000 ",
                                           "node[i][2]=0.000000 ",
                                           "node[i][3]=0.000000 "}));
-  EXPECT_EQ(run.console, console_with_grid_titles(" " + grid_title + "\r\n \n"));
+  EXPECT_EQ(run.console, testing::console_of_run(
+                             "model.lis", {.grids = testing::title_echo(grid_title + "\r\n")}));
 }
 
 TEST(GridsPositionRun, FindsASectionAfterMillionsOfLines) {
