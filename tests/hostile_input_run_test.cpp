@@ -70,27 +70,11 @@ TEST(HostileInputRun, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
                                 "  -99999999999999999999  0  nan  -0.0E+00  0x1p3  E"}) +
                              "  5  0  1.0E+00  2.0E+00  3.0E+00\0 9 9 9\n"s);
   EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
-  EXPECT_EQ(dir.read("grids.out"), lines({"",
-                                          " i=1 ",
-                                          "      grid=2147483647 ",
-                                          "node[i][0]=2147483647.000000 ",
-                                          "node[i][1]=inf ",
-                                          "node[i][2]=-inf ",
-                                          "node[i][3]=0.000000 ",
-                                          "",
-                                          " i=2 ",
-                                          "      grid=-2147483648 ",
-                                          "node[i][0]=-2147483648.000000 ",
-                                          "node[i][1]=nan ",
-                                          "node[i][2]=-0.000000 ",
-                                          "node[i][3]=8.000000 ",
-                                          "",
-                                          " i=3 ",
-                                          "      grid=5 ",
-                                          "node[i][0]=5.000000 ",
-                                          "node[i][1]=1.000000 ",
-                                          "node[i][2]=2.000000 ",
-                                          "node[i][3]=3.000000 "}));
+  EXPECT_EQ(
+      dir.read("grids.out"),
+      testing::grids_out({{"2147483647", {"2147483647.000000", "inf", "-inf", "0.000000"}},
+                          {"-2147483648", {"-2147483648.000000", "nan", "-0.000000", "8.000000"}},
+                          {"5", {"5.000000", "1.000000", "2.000000", "3.000000"}}}));
   EXPECT_EQ(dir.read("absolute_values.out"),
             lines({" 2147483647 \t          inf \t 0.00000e+000 \t 0.00000e+000 ",
                    " -2147483648 \t          nan \t 0.00000e+000 \t 0.00000e+000 ",

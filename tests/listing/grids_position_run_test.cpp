@@ -32,29 +32,10 @@ TEST(GridsPositionRun, ContinuesRowsOverSectionsAndPages) {
                          }));
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.read("grids.out"), lines({
-                                       "",
-                                       " i=1 ",
-                                       "      grid=1 ",
-                                       "node[i][0]=1.000000 ",
-                                       "node[i][1]=0.000000 ",
-                                       "node[i][2]=0.000000 ",
-                                       "node[i][3]=0.000000 ",
-                                       "",
-                                       " i=2 ",
-                                       "      grid=102 ",
-                                       "node[i][0]=102.000000 ",
-                                       "node[i][1]=1.500000 ",
-                                       "node[i][2]=-0.250000 ",
-                                       "node[i][3]=1000.000000 ",
-                                       "",
-                                       " i=3 ",
-                                       "      grid=-7 ",
-                                       "node[i][0]=-7.000000 ",
-                                       "node[i][1]=3.000000 ",
-                                       "node[i][2]=0.000000 ",
-                                       "node[i][3]=-0.000000 ",
-                                   }));
+  EXPECT_EQ(dir.read("grids.out"),
+            testing::grids_out({{"1", {"1.000000", "0.000000", "0.000000", "0.000000"}},
+                                {"102", {"102.000000", "1.500000", "-0.250000", "1000.000000"}},
+                                {"-7", {"-7.000000", "3.000000", "0.000000", "-0.000000"}}}));
   const std::string echo = testing::title_echo(grid_title + "\n");
   EXPECT_EQ(run.console, testing::console_of_run("model.lis", {.grids = echo + echo}));
   // Grids that no force line reached have zero envelopes.
@@ -74,34 +55,11 @@ TEST(GridsPositionRun, RowsWithMissingFieldsKeepTheValuesBefore) {
                              "       7  E",                  // x, y, z stay those of grid 6
                          }));
   EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
-  EXPECT_EQ(dir.read("grids.out"), lines({"",
-                                          " i=1 ",
-                                          "      grid=0 ",
-                                          "node[i][0]=0.000000 ",
-                                          "node[i][1]=0.000000 ",
-                                          "node[i][2]=0.000000 ",
-                                          "node[i][3]=0.000000 ",
-                                          "",
-                                          " i=2 ",
-                                          "      grid=5 ",
-                                          "node[i][0]=5.000000 ",
-                                          "node[i][1]=1.000000 ",
-                                          "node[i][2]=2.000000 ",
-                                          "node[i][3]=3.000000 ",
-                                          "",
-                                          " i=3 ",
-                                          "      grid=6 ",
-                                          "node[i][0]=6.000000 ",
-                                          "node[i][1]=4.000000 ",
-                                          "node[i][2]=2.000000 ",
-                                          "node[i][3]=3.000000 ",
-                                          "",
-                                          " i=4 ",
-                                          "      grid=7 ",
-                                          "node[i][0]=7.000000 ",
-                                          "node[i][1]=4.000000 ",
-                                          "node[i][2]=2.000000 ",
-                                          "node[i][3]=3.000000 "}));
+  EXPECT_EQ(dir.read("grids.out"),
+            testing::grids_out({{"0", {"0.000000", "0.000000", "0.000000", "0.000000"}},
+                                {"5", {"5.000000", "1.000000", "2.000000", "3.000000"}},
+                                {"6", {"6.000000", "4.000000", "2.000000", "3.000000"}},
+                                {"7", {"7.000000", "4.000000", "2.000000", "3.000000"}}}));
 }
 
 TEST(GridsPositionRun, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
@@ -112,27 +70,10 @@ TEST(GridsPositionRun, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
                              grid_title + "\r\n  10 0 2.0E+00 0.0E+00 0.0E+00\r\n");
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.read("grids.out"), lines({"",
-                                          " i=1 ",
-                                          "      grid=9 ",
-                                          "node[i][0]=9.000000 ",
-                                          "node[i][1]=1.000000 ",
-                                          "node[i][2]=0.000000 ",
-                                          "node[i][3]=0.000000 ",
-                                          "",
-                                          " i=2 ",
-                                          "      grid=9 ",
-                                          "node[i][0]=9.000000 ",
-                                          "node[i][1]=1.000000 ",
-                                          "node[i][2]=0.000000 ",
-                                          "node[i][3]=0.000000 ",
-                                          "",
-                                          " i=3 ",
-                                          "      grid=10 ",
-                                          "node[i][0]=10.000000 ",
-                                          "node[i][1]=2.000000 ",
-                                          "node[i][2]=0.000000 ",
-                                          "node[i][3]=0.000000 "}));
+  EXPECT_EQ(dir.read("grids.out"),
+            testing::grids_out({{"9", {"9.000000", "1.000000", "0.000000", "0.000000"}},
+                                {"9", {"9.000000", "1.000000", "0.000000", "0.000000"}},
+                                {"10", {"10.000000", "2.000000", "0.000000", "0.000000"}}}));
   EXPECT_EQ(run.console, testing::console_of_run(
                              "model.lis", {.grids = testing::title_echo(grid_title + "\r\n")}));
 }
@@ -145,8 +86,7 @@ TEST(GridsPositionRun, FindsASectionAfterMillionsOfLines) {
   dir.write("model.lis", listing);
   EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
   EXPECT_EQ(dir.read("grids.out"),
-            lines({"", " i=1 ", "      grid=3 ", "node[i][0]=3.000000 ", "node[i][1]=1.000000 ",
-                   "node[i][2]=2.000000 ", "node[i][3]=3.000000 "}));
+            testing::grids_out({{"3", {"3.000000", "1.000000", "2.000000", "3.000000"}}}));
 }
 
 }  // namespace

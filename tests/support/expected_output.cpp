@@ -47,4 +47,16 @@ std::string console_end() {
   return text;
 }
 
+std::string grids_out(std::initializer_list<grid_block> blocks) {
+  std::string text;
+  int row = 0;
+  for (const grid_block& block : blocks) {
+    text += cat({"\n i=", std::to_string(++row), " \n      grid=", block.id, " \n"});
+    for (std::size_t column = 0; column < block.node.size(); ++column) {
+      text += cat({"node[i][", std::to_string(column), "]=", block.node[column], " \n"});
+    }
+  }
+  return text;
+}
+
 }  // namespace quorlan::testing

@@ -1,9 +1,10 @@
-// What a run prints, spelled out by hand from the formats: the console
-// transcript and its messages. Tests build their expectations from these,
-// never from what the program printed.
+// What a run prints and writes, spelled out by hand from the formats: the
+// console transcript, its messages and the blocks of grids.out. Tests build
+// their expectations from these, never from what the program printed.
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,14 @@ struct stage_lines {
 std::string console_of_run(std::string_view listing_name, const stage_lines& stages = {});
 // What a normal run prints last: an empty line and the fixed outputs' names.
 std::string console_end();
+
+// One grid in grids.out: its id and the four values of its row as written
+// (the id again, then x, y and z, with six decimals).
+struct grid_block {
+  std::string_view id;
+  std::array<std::string_view, 4> node;
+};
+// grids.out for these grids in reading order, numbered from 1.
+std::string grids_out(std::initializer_list<grid_block> blocks);
 
 }  // namespace quorlan::testing
