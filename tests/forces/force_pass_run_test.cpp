@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/expected_output.h"
+#include "support/processor_runs.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -45,6 +46,11 @@ const std::string summary_101_b =
     " 1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000\n";
 
 const std::string forces_echo = testing::title_echo(forces + "\n");
+
+// The runs that must give the same bytes on every processor and on one.
+using ForcePassRunOnProcessors = testing::processor_runs;
+INSTANTIATE_TEST_SUITE_P(, ForcePassRunOnProcessors, ::testing::ValuesIn(testing::every_and_one),
+                         testing::processors_name);
 
 TEST(ForcePassRun, WritesEveryFileForOneElement) {
   testing::scratch_dir dir;
@@ -186,34 +192,30 @@ TEST(ForcePassRun, GivesAnElementWithoutCensusItsOwnFiles) {
   EXPECT_EQ(dir.read("102.bfb"), line_101_b);
 }
 
-TEST(ForcePassRun, StopsAtAnElementWhoseFilesCannotBeCreated) {
-  for (bool one_processor : {false, true}) {
-    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
-    testing::scratch_dir dir;
-    // As above, the census records no element; 102's files are created
-    // when its end-A row comes, and 102.bfa cannot be. The pair of 101
-    // after it is not written either.
-    dir.write("model.lis", model() + force_section({pair_101[0], "   x  1.0  3.0E+01", pair_101[0],
-                                                    pair_101[1], pair_101[0], pair_101[1]}));
-    std::string text = dir.read("model.lis");
-    std::size_t second_pair = text.find("  101  0.0", text.find("   x"));
-    text.replace(second_pair, 5, "  102");
-    dir.write("model.lis", text);
-    ASSERT_EQ(::mkdir(dir.file("102.bfa").c_str(), 0755), 0);
-    testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.console.ends_with(
-        testing::cat({testing::begin_output, forces_echo, testing::failed_to_open("102.bfa")})));
-    EXPECT_EQ(dir.read("beam_summary.out"),
-              summary_101_a +
-                  "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -5.0000e+001 \t "
-                  " 1.0000e+000 \t  1.0000e+001 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000\n");
-    EXPECT_EQ(dir.read("BM1.out"),
-              " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t -5.0000e+001 \n");
-    EXPECT_EQ(dir.read("101.bfa"), line_101_a);
-    EXPECT_EQ(dir.read("101.bfb"), line_101_a);
-    EXPECT_FALSE(dir.exists("102.bfb"));
-  }
+TEST_P(ForcePassRunOnProcessors, StopsAtAnElementWhoseFilesCannotBeCreated) {
+  testing::scratch_dir dir;
+  // As above, the census records no element; 102's files are created
+  // when its end-A row comes, and 102.bfa cannot be. The pair of 101
+  // after it is not written either.
+  dir.write("model.lis", model() + force_section({pair_101[0], "   x  1.0  3.0E+01", pair_101[0],
+                                                  pair_101[1], pair_101[0], pair_101[1]}));
+  std::string text = dir.read("model.lis");
+  std::size_t second_pair = text.find("  101  0.0", text.find("   x"));
+  text.replace(second_pair, 5, "  102");
+  dir.write("model.lis", text);
+  ASSERT_EQ(::mkdir(dir.file("102.bfa").c_str(), 0755), 0);
+  testing::run_result run = run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.console.ends_with(
+      testing::cat({testing::begin_output, forces_echo, testing::failed_to_open("102.bfa")})));
+  EXPECT_EQ(dir.read("beam_summary.out"),
+            summary_101_a +
+                "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -5.0000e+001 \t "
+                " 1.0000e+000 \t  1.0000e+001 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000\n");
+  EXPECT_EQ(dir.read("BM1.out"), " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t -5.0000e+001 \n");
+  EXPECT_EQ(dir.read("101.bfa"), line_101_a);
+  EXPECT_EQ(dir.read("101.bfb"), line_101_a);
+  EXPECT_FALSE(dir.exists("102.bfb"));
 }
 
 TEST(ForcePassRun, ReportsOutputThatCouldNotBeWritten) {
@@ -266,26 +268,23 @@ const std::string many_end_b =
 
 // Large listings are written by worker threads in batches; on one processor
 // or many, the bytes must be the same.
-TEST(ForcePassRun, HandlesTenThousandElementsWithinTheOpenFileLimit) {
-  for (bool one_processor : {false, true}) {
-    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
-    testing::scratch_dir dir;
-    dir.write("model.lis", many_elements(10000, 4000, 4999));
-    testing::run_result run = testing::run_in(dir, {"model.lis\n", 1024, one_processor});
-    EXPECT_EQ(run.status, 0);
-    for (int e : {1, 3999, 4000, 4500, 4999, 5000, 10000}) {
-      SCOPED_TRACE(e);
-      std::string name = std::to_string(e);
-      EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})),
-                e >= 4000 && e <= 4999 ? many_partial_end_a : many_end_a);
-      EXPECT_EQ(dir.read(testing::cat({name, ".bfb"})), many_end_b);
-    }
-    std::string summary = dir.read("beam_summary.out");
-    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 20000);
-    EXPECT_TRUE(summary.ends_with(
-        "10000 \t 10001 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -1.0000e+000 \t "
-        " 2.0000e+000 \t  3.0000e+000 \t  7.0000e+000 \t  8.0000e+000 \t  9.0000e+000\n"));
+TEST_P(ForcePassRunOnProcessors, HandlesTenThousandElementsWithinTheOpenFileLimit) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", many_elements(10000, 4000, 4999));
+  testing::run_result run = run_on(dir, "model.lis", 1024);
+  EXPECT_EQ(run.status, 0);
+  for (int e : {1, 3999, 4000, 4500, 4999, 5000, 10000}) {
+    SCOPED_TRACE(e);
+    std::string name = std::to_string(e);
+    EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})),
+              e >= 4000 && e <= 4999 ? many_partial_end_a : many_end_a);
+    EXPECT_EQ(dir.read(testing::cat({name, ".bfb"})), many_end_b);
   }
+  std::string summary = dir.read("beam_summary.out");
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 20000);
+  EXPECT_TRUE(summary.ends_with(
+      "10000 \t 10001 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -1.0000e+000 \t "
+      " 2.0000e+000 \t  3.0000e+000 \t  7.0000e+000 \t  8.0000e+000 \t  9.0000e+000\n"));
 }
 
 // Element files are written on several threads; the failure named is still
@@ -304,7 +303,7 @@ TEST(ForcePassRun, NamesTheFirstElementFileThatCouldNotBeWritten) {
   EXPECT_EQ(dir.read("4999.bfa"), many_end_a);
 }
 
-TEST(ForcePassRun, WritesElementFilesInRoundsThroughALongListing) {
+TEST_P(ForcePassRunOnProcessors, WritesElementFilesInRoundsThroughALongListing) {
   // 110 load cases of 2,000 elements: 35 MB of element lines, more than a
   // round gathers, so rounds run while lines are gathered, on a thread of
   // their own or on the one processor.
@@ -319,44 +318,38 @@ TEST(ForcePassRun, WritesElementFilesInRoundsThroughALongListing) {
     end_a += many_end_a;
     end_b += many_end_b;
   }
-  for (bool one_processor : {false, true}) {
-    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
-    testing::scratch_dir dir;
-    dir.write("model.lis", listing);
-    ASSERT_EQ(::symlink("/dev/full", dir.file("1500.bfb").c_str()), 0);
-    testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.console.ends_with(
-        testing::cat({testing::console_end(), testing::failed_to_write("1500.bfb")})));
-    for (const char* name : {"1", "1499", "1500", "2000"}) {
-      EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})), end_a) << name;
-    }
-    EXPECT_EQ(dir.read("1499.bfb"), end_b);
-    EXPECT_EQ(dir.read("2000.bfb"), end_b);
+  testing::scratch_dir dir;
+  dir.write("model.lis", listing);
+  ASSERT_EQ(::symlink("/dev/full", dir.file("1500.bfb").c_str()), 0);
+  testing::run_result run = run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.console.ends_with(
+      testing::cat({testing::console_end(), testing::failed_to_write("1500.bfb")})));
+  for (const char* name : {"1", "1499", "1500", "2000"}) {
+    EXPECT_EQ(dir.read(testing::cat({name, ".bfa"})), end_a) << name;
   }
+  EXPECT_EQ(dir.read("1499.bfb"), end_b);
+  EXPECT_EQ(dir.read("2000.bfb"), end_b);
 }
 
-TEST(ForcePassRun, KeepsEverythingBeforeAFailureDeepInALargeListing) {
-  for (bool one_processor : {false, true}) {
-    SCOPED_TRACE(one_processor ? "one processor" : "every processor");
-    testing::scratch_dir dir;
-    // Grid 9001 is missing: end B of element 9000 fails.
-    dir.write("model.lis", many_elements(10000, 0, 0, 9001));
-    testing::run_result run = testing::run_in(dir, {"model.lis\n", 0, one_processor});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.console.ends_with(
-        // The end of the grid title's echo, then the force pass.
-        testing::cat(
-            {" \n", testing::begin_output, forces_echo, testing::not_found("grid", "9001")})));
-    std::string summary = dir.read("beam_summary.out");
-    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 2 * 8999 + 1);
-    EXPECT_TRUE(summary.ends_with(
-        "9000 \t 9000 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  1.0000e+000 \t "
-        " 2.0000e+000 \t  3.0000e+000 \t  4.0000e+000 \t  5.0000e+000 \t  6.0000e+000  \n"));
-    EXPECT_EQ(dir.read("9000.bfb"), many_end_b);  // written before the grid was looked up
-    EXPECT_EQ(dir.read("9001.bfa"), "");
-    EXPECT_EQ(dir.read("absolute_values.out"), "");
-  }
+TEST_P(ForcePassRunOnProcessors, KeepsEverythingBeforeAFailureDeepInALargeListing) {
+  testing::scratch_dir dir;
+  // Grid 9001 is missing: end B of element 9000 fails.
+  dir.write("model.lis", many_elements(10000, 0, 0, 9001));
+  testing::run_result run = run_on(dir, "model.lis");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.console.ends_with(
+      // The end of the grid title's echo, then the force pass.
+      testing::cat(
+          {" \n", testing::begin_output, forces_echo, testing::not_found("grid", "9001")})));
+  std::string summary = dir.read("beam_summary.out");
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 2 * 8999 + 1);
+  EXPECT_TRUE(summary.ends_with(
+      "9000 \t 9000 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  1.0000e+000 \t "
+      " 2.0000e+000 \t  3.0000e+000 \t  4.0000e+000 \t  5.0000e+000 \t  6.0000e+000  \n"));
+  EXPECT_EQ(dir.read("9000.bfb"), many_end_b);  // written before the grid was looked up
+  EXPECT_EQ(dir.read("9001.bfa"), "");
+  EXPECT_EQ(dir.read("absolute_values.out"), "");
 }
 
 }  // namespace
