@@ -64,19 +64,20 @@ TEST(ForcePassRun, WritesEveryFileForOneElement) {
                                                          "key 1  101 1 2  \nkey 2  102 2 3  \n",
                                            .grids = testing::title_echo(grids + "\n"),
                                            .forces = forces_echo}));
-  EXPECT_EQ(dir.read("101.bfa"), line_101_a);
-  EXPECT_EQ(dir.read("101.bfb"), line_101_b);
-  EXPECT_EQ(dir.read("beam_summary.out"), summary_101_a + summary_101_b);
-  EXPECT_EQ(dir.read("BM1.out"), " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t  3.0000e+001 \n");
-  EXPECT_EQ(dir.read("BM2.out"), " 0.0000e+000 \t  1.0000e+000 \n 2.0000e+000 \t -1.0000e+000 \n");
-  EXPECT_EQ(dir.read("shear1.out"),
-            " 0.0000e+000 \t  1.0000e+001 \n 2.0000e+000 \t  1.0000e+001 \n");
-  EXPECT_EQ(dir.read("shear2.out"),
-            " 0.0000e+000 \t  2.0000e+000 \n 2.0000e+000 \t  2.5000e+000 \n");
-  EXPECT_EQ(dir.read("absolute_values.out"),
-            " 1 \t 0.00000e+000 \t 5.00000e+001 \t 1.00000e+001 \n"
-            " 2 \t 2.00000e+000 \t 3.00000e+001 \t 1.00000e+001 \n"
-            " 3 \t 5.00000e+000 \t 0.00000e+000 \t 0.00000e+000 \n");
+  testing::expect_files(
+      dir, {
+               {"101.bfa", line_101_a},
+               {"101.bfb", line_101_b},
+               {"beam_summary.out", summary_101_a + summary_101_b},
+               {"BM1.out", " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t  3.0000e+001 \n"},
+               {"BM2.out", " 0.0000e+000 \t  1.0000e+000 \n 2.0000e+000 \t -1.0000e+000 \n"},
+               {"shear1.out", " 0.0000e+000 \t  1.0000e+001 \n 2.0000e+000 \t  1.0000e+001 \n"},
+               {"shear2.out", " 0.0000e+000 \t  2.0000e+000 \n 2.0000e+000 \t  2.5000e+000 \n"},
+               {"absolute_values.out",
+                " 1 \t 0.00000e+000 \t 5.00000e+001 \t 1.00000e+001 \n"
+                " 2 \t 2.00000e+000 \t 3.00000e+001 \t 1.00000e+001 \n"
+                " 3 \t 5.00000e+000 \t 0.00000e+000 \t 0.00000e+000 \n"},
+           });
 }
 
 TEST(ForcePassRun, SharedGridsAndSecondSectionsAddToTheSameFiles) {
@@ -93,31 +94,35 @@ TEST(ForcePassRun, SharedGridsAndSecondSectionsAddToTheSameFiles) {
                          "       1.0   9.9  9.9  9.9", "  102  0.0  1.0E+00", "      1.0 E"}));
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.read("101.bfa"),
-            line_101_a +
-                " -6.0000e+001  0.0000e+000  1.0000e+000  0.0000e+000  0.0000e+000  0.0000e+000\n");
-  EXPECT_EQ(dir.read("101.bfb"), line_101_b);
-  EXPECT_EQ(dir.read("102.bfa"),
-            "  3.0000e+001 -2.0000e+000  1.0000e+001  2.5000e+000  3.5000e+000  4.5000e+000\n");
-  EXPECT_EQ(dir.read("102.bfb"),
-            " -8.0000e+001 -3.0000e+000 -2.0000e+001  5.0000e+000  6.0000e+000  7.0000e+000\n");
-  // Grid 2 is end B of 101 and end A of 102: its x twice in a row.
-  EXPECT_EQ(dir.read("BM1.out"),
-            " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t  3.0000e+001 \n"
-            " 2.0000e+000 \t  3.0000e+001 \n 5.0000e+000 \t -8.0000e+001 \n"
-            " 0.0000e+000 \t -6.0000e+001 \n");
-  EXPECT_EQ(dir.read("beam_summary.out"),
-            summary_101_a + summary_101_b +
-                "102 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  3.0000e+001 \t "
-                "-2.0000e+000 \t  1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000  \n"
-                "102 \t 3 \t  5.0000e+000 \t  1.0000e+000 \t  0.0000e+000\t -8.0000e+001 \t "
-                "-3.0000e+000 \t -2.0000e+001 \t  5.0000e+000 \t  6.0000e+000 \t  7.0000e+000\n"
-                "101 \t 1 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t -6.0000e+001 \t  "
-                "0.0000e+000 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000  \n");
-  EXPECT_EQ(dir.read("absolute_values.out"),
-            " 1 \t 0.00000e+000 \t 6.00000e+001 \t 1.00000e+001 \n"
-            " 2 \t 2.00000e+000 \t 3.00000e+001 \t 1.00000e+001 \n"
-            " 3 \t 5.00000e+000 \t 8.00000e+001 \t 2.00000e+001 \n");
+  testing::expect_files(
+      dir,
+      {
+          {"101.bfa",
+           line_101_a +
+               " -6.0000e+001  0.0000e+000  1.0000e+000  0.0000e+000  0.0000e+000  0.0000e+000\n"},
+          {"101.bfb", line_101_b},
+          {"102.bfa",
+           "  3.0000e+001 -2.0000e+000  1.0000e+001  2.5000e+000  3.5000e+000  4.5000e+000\n"},
+          {"102.bfb",
+           " -8.0000e+001 -3.0000e+000 -2.0000e+001  5.0000e+000  6.0000e+000  7.0000e+000\n"},
+          // Grid 2 is end B of 101 and end A of 102: its x twice in a row.
+          {"BM1.out",
+           " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t  3.0000e+001 \n"
+           " 2.0000e+000 \t  3.0000e+001 \n 5.0000e+000 \t -8.0000e+001 \n"
+           " 0.0000e+000 \t -6.0000e+001 \n"},
+          {"beam_summary.out",
+           summary_101_a + summary_101_b +
+               "102 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  3.0000e+001 \t "
+               "-2.0000e+000 \t  1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000  \n"
+               "102 \t 3 \t  5.0000e+000 \t  1.0000e+000 \t  0.0000e+000\t -8.0000e+001 \t "
+               "-3.0000e+000 \t -2.0000e+001 \t  5.0000e+000 \t  6.0000e+000 \t  7.0000e+000\n"
+               "101 \t 1 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t -6.0000e+001 \t  "
+               "0.0000e+000 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000  \n"},
+          {"absolute_values.out",
+           " 1 \t 0.00000e+000 \t 6.00000e+001 \t 1.00000e+001 \n"
+           " 2 \t 2.00000e+000 \t 3.00000e+001 \t 1.00000e+001 \n"
+           " 3 \t 5.00000e+000 \t 8.00000e+001 \t 2.00000e+001 \n"},
+      });
 }
 
 TEST(ForcePassRun, StopsAtAGridOrElementThatTheModelLacks) {
@@ -186,10 +191,12 @@ TEST(ForcePassRun, GivesAnElementWithoutCensusItsOwnFiles) {
       run.console.find(testing::cat({testing::census_heading, forces_echo,
                                      testing::file_names_heading, testing::beam_grids_heading})),
       std::string::npos);
-  EXPECT_EQ(dir.read("101.bfa"), line_101_a);
-  EXPECT_EQ(dir.read("101.bfb"), line_101_a);  // nothing parsed: the values of end A stay
-  EXPECT_EQ(dir.read("102.bfa"), line_101_a);
-  EXPECT_EQ(dir.read("102.bfb"), line_101_b);
+  testing::expect_files(dir, {
+                                 {"101.bfa", line_101_a},
+                                 {"101.bfb", line_101_a},  // nothing parsed: end A's values stay
+                                 {"102.bfa", line_101_a},
+                                 {"102.bfb", line_101_b},
+                             });
 }
 
 TEST_P(ForcePassRunOnProcessors, StopsAtAnElementWhoseFilesCannotBeCreated) {
@@ -208,13 +215,17 @@ TEST_P(ForcePassRunOnProcessors, StopsAtAnElementWhoseFilesCannotBeCreated) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.console.ends_with(
       testing::cat({testing::begin_output, forces_echo, testing::failed_to_open("102.bfa")})));
-  EXPECT_EQ(dir.read("beam_summary.out"),
-            summary_101_a +
-                "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -5.0000e+001 \t "
-                " 1.0000e+000 \t  1.0000e+001 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000\n");
-  EXPECT_EQ(dir.read("BM1.out"), " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t -5.0000e+001 \n");
-  EXPECT_EQ(dir.read("101.bfa"), line_101_a);
-  EXPECT_EQ(dir.read("101.bfb"), line_101_a);
+  testing::expect_files(
+      dir,
+      {
+          {"beam_summary.out",
+           summary_101_a +
+               "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -5.0000e+001 \t "
+               " 1.0000e+000 \t  1.0000e+001 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000\n"},
+          {"BM1.out", " 0.0000e+000 \t -5.0000e+001 \n 2.0000e+000 \t -5.0000e+001 \n"},
+          {"101.bfa", line_101_a},
+          {"101.bfb", line_101_a},
+      });
   EXPECT_FALSE(dir.exists("102.bfb"));
 }
 

@@ -1,6 +1,6 @@
 #include "support/expected_output.h"
 
-#include "support/scratch_run.h"
+#include <gtest/gtest.h>
 
 namespace quorlan::testing {
 
@@ -57,6 +57,10 @@ std::string grids_out(std::initializer_list<grid_block> blocks) {
     }
   }
   return text;
+}
+
+void expect_files(const scratch_dir& dir, std::initializer_list<expected_file> files) {
+  for (const expected_file& file : files) EXPECT_EQ(dir.read(file.name), file.text) << file.name;
 }
 
 }  // namespace quorlan::testing

@@ -1,12 +1,15 @@
 // What a run prints and writes, spelled out by hand from the formats: the
-// console transcript, its messages and the blocks of grids.out. Tests build
-// their expectations from these, never from what the program printed.
+// console transcript, its messages and the blocks of grids.out; and a check
+// of result files against a table of their texts. Tests build their
+// expectations from these, never from what the program printed.
 #pragma once
 
 #include <array>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "support/scratch_run.h"
 
 namespace quorlan::testing {
 
@@ -63,5 +66,13 @@ struct grid_block {
 };
 // grids.out for these grids in reading order, numbered from 1.
 std::string grids_out(std::initializer_list<grid_block> blocks);
+
+// A result file's name and the whole text it must hold.
+struct expected_file {
+  std::string_view name;
+  std::string text;
+};
+// Checks each file in `dir` against its text, naming the file that differs.
+void expect_files(const scratch_dir& dir, std::initializer_list<expected_file> files);
 
 }  // namespace quorlan::testing
