@@ -6,58 +6,33 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 
+#include "support/expected_output.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
 namespace {
-
-const char* const fixed_outputs[] = {
-    "beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
-    "shear2.out",       "grids.out", "key.out", "absolute_values.out"};
-
-const std::string before_files =
-    "\n quorlan  version 1.1, March 31, 2006 \n"
-    " Beam forces, moment and shear curves from an analysis listing \n"
-    "\n\n Enter input filename: \n";
 
 TEST(RunDriver, RunsEveryStageOnAListingWithoutSections) {
   testing::scratch_dir dir;
   dir.write("plain.lis", "no tables here\nE but no title either\n");
   testing::run_result run = testing::run_on(dir, "plain.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console,
-            before_files +
-                " File: plain.lis opened. \n"
-                " File: beam_summary.out opened. \n"
-                " File: BM1.out opened. \n"
-                " File: BM2.out opened. \n"
-                " File: shear1.out opened. \n"
-                " File: shear2.out opened. \n"
-                " File: grids.out opened. \n"
-                " File: key.out opened. \n"
-                " File: absolute_values.out opened. \n"
-                "\n element check \n"
-                "\n\n Output filenames \n\n"
-                "\n beam grids \n"
-                "\n grids_position \n"
-                "\n Begin output \n"
-                "\n"
-                " beam_summary.out \n BM1.out \n BM2.out \n shear1.out \n shear2.out \n"
-                " grids.out \n key.out \n absolute_values.out \n");
-  for (const char* name : fixed_outputs) EXPECT_EQ(dir.read(name), "") << name;
+  EXPECT_EQ(run.console, testing::console_of_run("plain.lis"));
+  for (std::string_view name : testing::fixed_outputs) EXPECT_EQ(dir.read(name), "") << name;
 }
 
 TEST(RunDriver, ReportsAListingThatCannotBeOpened) {
   struct row {
     const char* name;
     std::string input;
-    std::string message;
+    std::string name_read;  // what the failure names
   };
   const row rows[] = {
-      {"missing", "missing.lis\n", " Failed to open file: missing.lis \n"},
-      {"a directory", "folder\n", " Failed to open file: folder \n"},
-      {"empty standard input", "", " Failed to open file:  \n"},
+      {"missing", "missing.lis\n", "missing.lis"},
+      {"a directory", "folder\n", "folder"},
+      {"empty standard input", "", ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -65,9 +40,9 @@ TEST(RunDriver, ReportsAListingThatCannotBeOpened) {
     ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
     testing::run_result run = testing::run_in(dir, {r.input});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.console, before_files + r.message);
+    EXPECT_EQ(run.console, testing::console_banner() + testing::failed_to_open(r.name_read));
     // A listing that cannot be opened leaves the results of an earlier run alone.
-    for (const char* name : fixed_outputs) EXPECT_FALSE(dir.exists(name)) << name;
+    for (std::string_view name : testing::fixed_outputs) EXPECT_FALSE(dir.exists(name)) << name;
   }
 }
 
@@ -77,15 +52,9 @@ TEST(RunDriver, ReportsAnOutputThatCannotBeCreated) {
   ASSERT_EQ(::mkdir(dir.file("key.out").c_str(), 0755), 0);
   testing::run_result run = testing::run_on(dir, "plain.lis");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.console, before_files +
-                             " File: plain.lis opened. \n"
-                             " File: beam_summary.out opened. \n"
-                             " File: BM1.out opened. \n"
-                             " File: BM2.out opened. \n"
-                             " File: shear1.out opened. \n"
-                             " File: shear2.out opened. \n"
-                             " File: grids.out opened. \n"
-                             " Failed to open file: key.out \n");
+  EXPECT_EQ(run.console,
+            testing::cat({testing::console_banner(), testing::opened_lines("plain.lis", "key.out"),
+                          testing::failed_to_open("key.out")}));
 }
 
 TEST(RunDriver, NeverTruncatesTheListingThroughAnOutputName) {
@@ -94,14 +63,9 @@ TEST(RunDriver, NeverTruncatesTheListingThroughAnOutputName) {
   dir.write("grids.out", listing);
   testing::run_result run = testing::run_on(dir, "grids.out");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.console, before_files +
-                             " File: grids.out opened. \n"
-                             " File: beam_summary.out opened. \n"
-                             " File: BM1.out opened. \n"
-                             " File: BM2.out opened. \n"
-                             " File: shear1.out opened. \n"
-                             " File: shear2.out opened. \n"
-                             " Failed to open file: grids.out \n");
+  EXPECT_EQ(run.console, testing::cat({testing::console_banner(),
+                                       testing::opened_lines("grids.out", "grids.out"),
+                                       testing::failed_to_open("grids.out")}));
   EXPECT_EQ(dir.read("grids.out"), listing);
 
   // A link to the listing under an output's name is the listing too.
@@ -115,12 +79,12 @@ TEST(RunDriver, NeverTruncatesTheListingThroughAnOutputName) {
 TEST(RunDriver, TakesTheFirstWordTypedAsTheName) {
   testing::scratch_dir dir;
   dir.write("plain.lis", "x\n");
+  const std::string start = testing::console_banner() + testing::opened_line("plain.lis");
   for (const char* input : {"   \t plain.lis\n", "plain.lis other words\n", "plain.lis"}) {
     SCOPED_TRACE(input);
     testing::run_result run = testing::run_in(dir, {input});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.console.substr(0, before_files.size() + 26),
-              before_files + " File: plain.lis opened. \n");
+    EXPECT_EQ(run.console.substr(0, start.size()), start);
   }
 }
 
@@ -141,7 +105,7 @@ TEST(RunDriver, TakesAListingNameOfAnyLength) {
   }
   testing::run_result run = testing::run_on(dir, name);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.console.find(" File: " + name + " opened. \n"), std::string::npos);
+  EXPECT_NE(run.console.find(testing::opened_line(name)), std::string::npos);
 }
 
 }  // namespace

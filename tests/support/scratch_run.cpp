@@ -79,24 +79,6 @@ run_result run_on(const scratch_dir& dir, std::string_view listing_name) {
   return run_in(dir, {std::string(listing_name) + "\n"});
 }
 
-std::string console_start(std::string_view listing_name) {
-  std::string text =
-      "\n quorlan  version 1.1, March 31, 2006 \n"
-      " Beam forces, moment and shear curves from an analysis listing \n"
-      "\n\n Enter input filename: \n";
-  text += " File: " + std::string(listing_name) + " opened. \n";
-  for (const char* name : {"beam_summary.out", "BM1.out", "BM2.out", "shear1.out", "shear2.out",
-                           "grids.out", "key.out", "absolute_values.out"}) {
-    text += " File: " + std::string(name) + " opened. \n";
-  }
-  return text;
-}
-
-std::string console_end() {
-  return "\n beam_summary.out \n BM1.out \n BM2.out \n shear1.out \n shear2.out \n grids.out \n"
-         " key.out \n absolute_values.out \n";
-}
-
 std::string cat(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (std::string_view part : parts) text += part;

@@ -41,11 +41,6 @@ run_result run_in(const scratch_dir& dir, const run_options& options);
 // The usual case: the name typed, then a line feed.
 run_result run_on(const scratch_dir& dir, std::string_view listing_name);
 
-// What the console shows before the first stage, for a listing that opens.
-std::string console_start(std::string_view listing_name);
-// What it shows after the last stage.
-std::string console_end();
-
 // Lines joined with "\n" after each, to keep fixture listings readable.
 std::string lines(std::initializer_list<std::string_view> each);
 

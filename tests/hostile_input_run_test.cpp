@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -15,14 +16,6 @@ using namespace std::string_literals;
 using testing::lines;
 
 const std::string grids = "G R I D   P O I N T   D E F I N I T I O N";
-
-// The transcript of a run that meets no section at all.
-std::string no_section_console(const std::string& name) {
-  return testing::console_start(name) +
-         "\n element check \n\n\n Output filenames \n\n\n beam grids \n\n grids_position \n"
-         "\n Begin output \n" +
-         testing::console_end();
-}
 
 std::string garbage() {
   std::mt19937 random(5);
@@ -35,13 +28,13 @@ std::string garbage() {
   return bytes;
 }
 
-TEST(HostileInput, EndsWithTheNormalTranscriptOrAClearMessage) {
+TEST(HostileInputRun, EndsWithTheNormalTranscriptOrAClearMessage) {
   struct row {
     const char* name;
     std::string listing;
     std::string input;  // standard input; empty means "model.lis\n"
     int status;
-    std::string console;  // the whole console; empty means the transcript without sections
+    std::string console;  // the whole console; empty means that of a run without sections
   };
   const std::string long_name(5000, 'n');
   const row rows[] = {
@@ -50,23 +43,14 @@ TEST(HostileInput, EndsWithTheNormalTranscriptOrAClearMessage) {
       {"one line of 10 MB", std::string(10 << 20, 'x'), "", 0, ""},
       {"CR without LF is one line", "a\rb\rc\r", "", 0, ""},
       {"a title as the last line", "x\n" + grids, "", 0,
-       testing::console_start("model.lis") +
-           "\n element check \n\n\n Output filenames \n\n\n beam grids \n\n grids_position \n " +
-           grids + " \n\n Begin output \n" + testing::console_end()},
+       testing::console_of_run("model.lis", {.grids = testing::title_echo(grids)})},
       {"a listing that ends inside the heading lines", lines({grids, "h", "h"}), "", 0,
-       testing::console_start("model.lis") +
-           "\n element check \n\n\n Output filenames \n\n\n beam grids \n\n grids_position \n " +
-           grids + "\n \n\n Begin output \n" + testing::console_end()},
+       testing::console_of_run("model.lis", {.grids = testing::title_echo(grids + "\n")})},
       {"a title hidden behind a NUL", "x\0"s + grids + "\nh\nh\nh\n 1 0 1E0 0 0\n", "", 0, ""},
       {"a name of 5,000 characters", "", long_name + "\n", 1,
-       "\n quorlan  version 1.1, March 31, 2006 \n"
-       " Beam forces, moment and shear curves from an analysis listing \n"
-       "\n\n Enter input filename: \n Failed to open file: " +
-           long_name + " \n"},
+       testing::console_banner() + testing::failed_to_open(long_name)},
       {"empty standard input", "", "\n", 1,
-       "\n quorlan  version 1.1, March 31, 2006 \n"
-       " Beam forces, moment and shear curves from an analysis listing \n"
-       "\n\n Enter input filename: \n Failed to open file:  \n"},
+       testing::console_banner() + testing::failed_to_open("")},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -74,11 +58,11 @@ TEST(HostileInput, EndsWithTheNormalTranscriptOrAClearMessage) {
     dir.write("model.lis", r.listing);
     testing::run_result run = testing::run_in(dir, {r.input.empty() ? "model.lis\n" : r.input});
     EXPECT_EQ(run.status, r.status);
-    EXPECT_EQ(run.console, r.console.empty() ? no_section_console("model.lis") : r.console);
+    EXPECT_EQ(run.console, r.console.empty() ? testing::console_of_run("model.lis") : r.console);
   }
 }
 
-TEST(HostileInput, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
+TEST(HostileInputRun, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
   testing::scratch_dir dir;
   // A NUL ends what a line says: the junk after it is not read.
   dir.write("model.lis", lines({grids, "h", "h", "h",
@@ -86,27 +70,11 @@ TEST(HostileInput, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
                                 "  -99999999999999999999  0  nan  -0.0E+00  0x1p3  E"}) +
                              "  5  0  1.0E+00  2.0E+00  3.0E+00\0 9 9 9\n"s);
   EXPECT_EQ(testing::run_on(dir, "model.lis").status, 0);
-  EXPECT_EQ(dir.read("grids.out"), lines({"",
-                                          " i=1 ",
-                                          "      grid=2147483647 ",
-                                          "node[i][0]=2147483647.000000 ",
-                                          "node[i][1]=inf ",
-                                          "node[i][2]=-inf ",
-                                          "node[i][3]=0.000000 ",
-                                          "",
-                                          " i=2 ",
-                                          "      grid=-2147483648 ",
-                                          "node[i][0]=-2147483648.000000 ",
-                                          "node[i][1]=nan ",
-                                          "node[i][2]=-0.000000 ",
-                                          "node[i][3]=8.000000 ",
-                                          "",
-                                          " i=3 ",
-                                          "      grid=5 ",
-                                          "node[i][0]=5.000000 ",
-                                          "node[i][1]=1.000000 ",
-                                          "node[i][2]=2.000000 ",
-                                          "node[i][3]=3.000000 "}));
+  EXPECT_EQ(
+      dir.read("grids.out"),
+      testing::grids_out({{"2147483647", {"2147483647.000000", "inf", "-inf", "0.000000"}},
+                          {"-2147483648", {"-2147483648.000000", "nan", "-0.000000", "8.000000"}},
+                          {"5", {"5.000000", "1.000000", "2.000000", "3.000000"}}}));
   EXPECT_EQ(dir.read("absolute_values.out"),
             lines({" 2147483647 \t          inf \t 0.00000e+000 \t 0.00000e+000 ",
                    " -2147483648 \t          nan \t 0.00000e+000 \t 0.00000e+000 ",
@@ -115,7 +83,7 @@ TEST(HostileInput, ReadsNumbersOutOfRangeAsTheCLibraryDoes) {
 
 // Listings printed by real analysis programs, whose tables differ from the
 // layout read here: each must end with status 0 or 1 and a clear last line.
-TEST(RealListings, RunToAClearEnd) {
+TEST(RealListingsRun, RunToAClearEnd) {
   const std::filesystem::path folder =
       std::filesystem::path(QUORLAN_SOURCE_DIR) / ".." / "shared" / "listings" / "real";
   if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no real listings at " << folder;
