@@ -69,6 +69,7 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
     // An output that is the listing itself would destroy it before it is read.
     errors[i] =
         names_file(name, state.listing.identity()) ? is_the_listing : state.outputs[i].create(name);
+    if (errors[i] == 0) ++state.files_created;
     state.outputs[i].write_through(state.writer);
   }
   // Every result file is opened before any is reported, as users see in the transcript.
@@ -145,12 +146,6 @@ void warn_of_earlier_files(run_state& state, const run_options& options) {
                             folder);
 }
 
-std::size_t files_written(run_state& state) {
-  std::size_t files = state.census.files.created();
-  for (const out_file& out : state.outputs) files += out.is_open() ? 1 : 0;
-  return files;
-}
-
 bool shows_progress(progress_shown when) {
   return when == progress_shown::always ||
          (when == progress_shown::when_a_terminal && ::isatty(STDERR_FILENO) == 1);
@@ -182,8 +177,8 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
                              std::strerror(state.console.write_error()));
     status = 1;
   }
-  progress.finish(
-      {state.node.rows().size(), state.elements.size(), state.force_lines, files_written(state)});
+  progress.finish({state.node.rows().size(), state.elements.size(), state.force_lines,
+                   state.files_created + state.census.files.created()});
   return status;
 }
 

@@ -232,7 +232,8 @@ std::size_t element_files::others_in_folder() const {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
     std::string name = entry.path().filename().string();
-    if ((name.ends_with(".bfa") || name.ends_with(".bfb")) && !wrote(name)) ++others;
+    bool element_file = name.ends_with(".bfa") || name.ends_with(".bfb");
+    if (element_file && entry.is_regular_file(error) && !wrote(name)) ++others;
   }
   return others;
 }

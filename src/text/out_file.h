@@ -30,7 +30,6 @@ class out_file {
   // Hands full blocks to `writer` instead of writing them here.
   void write_through(background_writer& writer) { writer_ = &writer; }
   const std::string& name() const { return name_; }
-  bool is_open() const { return fd_ >= 0; }
 
   // Append to text(), then call written(), which writes the block when it is large.
   std::string& text() { return buffer_; }

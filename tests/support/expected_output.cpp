@@ -4,11 +4,7 @@
 
 namespace quorlan::testing {
 
-std::string console_banner() {
-  return "\n quorlan  version 1.1, March 31, 2006 \n"
-         " Beam forces, moment and shear curves from an analysis listing \n"
-         "\n\n Enter input filename: \n";
-}
+std::string console_banner() { return cat({banner_lines, prompt_line}); }
 
 std::string opened_line(std::string_view name) { return cat({" File: ", name, " opened. \n"}); }
 

@@ -19,7 +19,13 @@ inline constexpr std::array<std::string_view, 8> fixed_outputs = {
     "beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
     "shear2.out",       "grids.out", "key.out", "absolute_values.out"};
 
-// The banner and the prompt, which every run prints first.
+// The banner and its credit line, which every run prints first.
+inline constexpr std::string_view banner_lines =
+    "\n quorlan  version 1.1, March 31, 2006 \n"
+    " Beam forces, moment and shear curves from an analysis listing \n";
+// The prompt for the listing's name, unless the command line gives it.
+inline constexpr std::string_view prompt_line = "\n\n Enter input filename: \n";
+// The banner and the prompt.
 std::string console_banner();
 // " File: <name> opened. \n"
 std::string opened_line(std::string_view name);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorlan::testing {
 
@@ -26,15 +27,26 @@ class scratch_dir {
   std::string path_;
 };
 
+// Where the run's standard output goes.
+enum class console_to {
+  file,            // a file, read back as the console
+  closed,          // nowhere: the descriptor is closed
+  full_device,     // /dev/full, where every write fails
+  pipe_read_once,  // a pipe whose reader takes the first line and leaves
+};
+
 struct run_options {
-  std::string input;           // standard input: the listing's name and its line feed
-  rlim_t open_files = 0;       // limit on open files, when not 0
-  bool one_processor = false;  // pinned to one processor: no worker threads
+  std::string input;                     // standard input: the listing's name and its line feed
+  rlim_t open_files = 0;                 // limit on open files, when not 0
+  bool one_processor = false;            // pinned to one processor: no worker threads
+  std::vector<std::string> arguments{};  // after the program's name
+  console_to console = console_to::file;
 };
 
 struct run_result {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string console;
+  int status = -1;      // exit status, or -1 when the program did not exit normally
+  std::string console;  // what standard output received (its first line, through a pipe)
+  std::string errors;   // standard error
 };
 
 run_result run_in(const scratch_dir& dir, const run_options& options);
