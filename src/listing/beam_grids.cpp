@@ -14,22 +14,17 @@ std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key
   std::int32_t unused = 0;
   std::int32_t end_a_grid = 0;
   std::int32_t end_b_grid = 0;
-  return section_scan(
-      listing, beam_elements_title, echo_on(console),
-      [&] {
-        std::string_view line;
-        while (read_data_line(listing, line)) {
-          line_cursor in(line);
-          scan_fields(in, trailing_space::no, element_id, unused, end_a_grid, end_b_grid);
-          elements.add({element_id, end_a_grid, end_b_grid});
-          auto key = static_cast<std::int32_t>(elements.size());
-          for (out_file* out : {&console, &key_file}) {
-            append_key_line(out->text(), key, element_id, end_a_grid, end_b_grid);
-            out->written();
-          }
+  return scan_data_lines(
+      listing, beam_elements_title, console, title_lines, [&](std::string_view line) {
+        line_cursor in(line);
+        scan_fields(in, trailing_space::no, element_id, unused, end_a_grid, end_b_grid);
+        elements.add({element_id, end_a_grid, end_b_grid});
+        auto key = static_cast<std::int32_t>(elements.size());
+        for (out_file* out : {&console, &key_file}) {
+          append_key_line(out->text(), key, element_id, end_a_grid, end_b_grid);
+          out->written();
         }
-      },
-      rewind_at_end::yes, title_lines);
+      });
 }
 
 }  // namespace quorlan

@@ -13,20 +13,15 @@ std::size_t grids_position(listing_reader& listing, out_file& console, out_file&
   std::int32_t grid_id = 0;
   std::int32_t unused = 0;
   double x = 0, y = 0, z = 0;
-  return section_scan(
-      listing, grid_points_title, echo_on(console),
-      [&] {
-        std::string_view line;
-        while (read_data_line(listing, line)) {
-          line_cursor in(line);
-          scan_fields(in, trailing_space::no, grid_id, unused, x, y, z);
-          node.add({grid_id, x, y, z});
-          append_grid_block(grids_file.text(), static_cast<std::int32_t>(node.rows().size()),
-                            grid_id, x, y, z);
-          grids_file.written();
-        }
-      },
-      rewind_at_end::yes, title_lines);
+  return scan_data_lines(
+      listing, grid_points_title, console, title_lines, [&](std::string_view line) {
+        line_cursor in(line);
+        scan_fields(in, trailing_space::no, grid_id, unused, x, y, z);
+        node.add({grid_id, x, y, z});
+        append_grid_block(grids_file.text(), static_cast<std::int32_t>(node.rows().size()), grid_id,
+                          x, y, z);
+        grids_file.written();
+      });
 }
 
 }  // namespace quorlan

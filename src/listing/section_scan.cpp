@@ -54,4 +54,16 @@ std::size_t section_scan(listing_reader& listing, std::string_view title, const 
   return sections;
 }
 
+std::size_t scan_data_lines(listing_reader& listing, std::string_view title, out_file& console,
+                            const std::vector<std::uint64_t>* title_lines,
+                            const std::function<void(std::string_view line)>& row) {
+  return section_scan(
+      listing, title, echo_on(console),
+      [&] {
+        std::string_view line;
+        while (read_data_line(listing, line)) row(line);
+      },
+      rewind_at_end::yes, title_lines);
+}
+
 }  // namespace quorlan

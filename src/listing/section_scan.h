@@ -42,6 +42,13 @@ std::size_t section_scan(listing_reader& listing, std::string_view title, const 
                          const std::function<void()>& rows, rewind_at_end rewind,
                          const std::vector<std::uint64_t>* title_lines = nullptr);
 
+// The passes that read a row a line: calls `row` with every data line of
+// every section of `title`, echoing the titles on `console`, and rewinds;
+// returns the number of sections met.
+std::size_t scan_data_lines(listing_reader& listing, std::string_view title, out_file& console,
+                            const std::vector<std::uint64_t>* title_lines,
+                            const std::function<void(std::string_view line)>& row);
+
 // The next line, when it is a data line; the line that ends the rows is dropped.
 inline bool read_data_line(listing_reader& listing, std::string_view& line) {
   return listing.read_line(line) && is_data_line(line);
