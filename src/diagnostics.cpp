@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/out_file.h"
+#include "concurrency/background_writer.h"
 
 namespace quorlan {
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "concurrency/background_writer.h"
 #include "run_failure.h"
 #include "text/format.h"
-#include "text/out_file.h"
 
 namespace quorlan {
 

@@ -58,7 +58,4 @@ class out_file {
   std::string buffer_;
 };
 
-// Writes all of [data, data + size) to fd: 0, or the errno of the failure.
-int write_all(int fd, const char* data, std::size_t size);
-
 }  // namespace quorlan
