@@ -35,7 +35,7 @@ constexpr std::size_t most_writers = 8;
 
 element_files::element_files(const thread_budget& budget)
     : background_rounds_(budget.has_spare()),
-      writers_("quorlan-elements", budget.helpers(most_writers)),
+      writers_("quorlan-files", budget.helpers(most_writers)),
       rounds_("quorlan-rounds", background_rounds_) {}
 
 std::uint32_t element_files::entry(std::int32_t id) {

@@ -2,6 +2,7 @@
 #include "concurrency/task_thread.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ TEST(TaskThread, RunsJobsInOrderAndCarriesTheFirstFailureToWait) {
     jobs.wait();
     EXPECT_EQ(ran.size(), 101u);
   }
+}
+
+TEST(TaskThread, RunsItsJobsOnAThreadNamedForThem) {
+  task_thread jobs("quorlan-commit");
+  std::string name(16, '\0');
+  jobs.post([&name] { ::pthread_getname_np(::pthread_self(), name.data(), name.size()); });
+  jobs.wait();
+  EXPECT_EQ(name.c_str(), std::string("quorlan-commit"));
 }
 
 TEST(TaskThread, FinishesWhatWasPostedWhenItGoes) {
