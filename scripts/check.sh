@@ -1,18 +1,54 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes the whole run for a minute.
+# UndefinedBehaviorSanitizer, then fuzzes the whole run for a minute. Ends
+# with one line that counts what passed; the fuzzer's output goes to
+# build-fuzz/fuzz.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+passed=0 failed=0 skipped=0
 
+# Runs the tests of build folder $1 and adds up their results.
+run_tests() {
+  local log=$1/ctest.log status=0
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" 2>&1 | tee "$log" || status=$?
+  local total failures skips
+  total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log")
+  failures=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log")
+  skips=$(grep -c '(Skipped)' "$log" || true)
+  if [ -z "$total" ]; then
+    echo "check: ctest in $1 gave no result" >&2
+    total=1 failures=1
+  fi
+  passed=$((passed + total - failures - skips))
+  failed=$((failed + failures))
+  skipped=$((skipped + skips))
+  return "$status"
+}
+
+status=0
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORLAN_TESTS=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_tests build || status=1
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_TESTS=ON -DQUORLAN_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+run_tests build-sanitize || status=1
 
 # A short fuzzing run of the whole pipeline (scripts/fuzz.sh runs longer ones).
-scripts/fuzz.sh 60
+mkdir -p build-fuzz
+if scripts/fuzz.sh 60 >build-fuzz/fuzz.log 2>&1; then
+  echo "fuzzing: no finding in 60 s (build-fuzz/fuzz.log)"
+  passed=$((passed + 1))
+else
+  tail -n 40 build-fuzz/fuzz.log
+  echo "fuzzing: a finding, see build-fuzz/fuzz.log and build-fuzz/findings/"
+  failed=$((failed + 1))
+  status=1
+fi
+
+line="check: $passed passed, $failed failed"
+[ "$skipped" -eq 0 ] || line+=", $skipped skipped"
+echo "$line"
+exit "$status"
