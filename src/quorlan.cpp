@@ -94,7 +94,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   progress.start_pass("element check");
   state.census_taken = true;
   warn_without_sections(
-      state, element_check(state.listing, state.console, state.budget, state.force, state.census),
+      state, element_check(state.listing, state.console, state.helpers, state.force, state.census),
       forces_title);
   progress.start_pass("beam grids");
   warn_without_sections(state,

@@ -7,6 +7,7 @@
 
 #include "concurrency/background_writer.h"
 #include "concurrency/thread_budget.h"
+#include "concurrency/thread_team.h"
 #include "diagnostics.h"
 #include "listing/element_check.h"
 #include "listing/element_table.h"
@@ -21,11 +22,18 @@ namespace quorlan {
 
 struct run_state {
   explicit run_state(thread_budget threads = thread_budget::of_this_process())
-      : budget(threads), census(budget) {}
+      : budget(threads),
+        helpers("quorlan-helper", budget.helpers(most_helpers)),
+        census(budget, helpers) {}
+
+  // Work cut into parts (the census's row shapes, the element files' rounds)
+  // gains nothing on more threads than this.
+  static constexpr std::size_t most_helpers = 8;
 
   out_file& output(output_slot slot) { return outputs[index_of(slot)]; }
 
   thread_budget budget;
+  thread_team helpers;       // one pass at a time uses them
   background_writer writer;  // before the files: it outlives the files it writes
   out_file console;
   diagnostics standard_error;

@@ -89,8 +89,7 @@ void learn_shapes(std::string_view text, std::uint64_t base,
 
 }  // namespace
 
-row_shapes::row_shapes(std::size_t helpers)
-    : team_("quorlan-shapes", helpers), pieces_(team_.size()) {}
+row_shapes::row_shapes(thread_team& helpers) : team_(helpers), pieces_(team_.size()) {}
 
 void row_shapes::learn(const listing_reader& in) {
   constexpr std::size_t bytes_per_part = std::size_t{128} << 10;
@@ -117,18 +116,8 @@ void row_shapes::learn(const listing_reader& in) {
   covered_until_ = in.offset() + whole;
 }
 
-namespace {
-
-// Learning row shapes pays on up to this many threads.
-constexpr std::size_t most_shape_learners = 8;
-
-}  // namespace
-
-census_reader::census_reader(listing_reader& in, force_line& values, const thread_budget& budget)
-    : in_(in),
-      f_(values),
-      has_helpers_(budget.has_spare()),
-      shapes_(budget.helpers(most_shape_learners)) {}
+census_reader::census_reader(listing_reader& in, force_line& values, thread_team& helpers)
+    : in_(in), f_(values), has_helpers_(helpers.size() > 1), shapes_(helpers) {}
 
 int census_reader::read(element_end end) {
   std::int32_t id = f_.element_id;

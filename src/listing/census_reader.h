@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
 #include "listing/force_rows.h"
 #include "text/listing_reader.h"
@@ -33,8 +32,8 @@ class row_shapes {
     bool end_b;
   };
 
-  // Learns on the calling thread and `helpers` more.
-  explicit row_shapes(std::size_t helpers);
+  // Learns on the calling thread and the other threads of `helpers`.
+  explicit row_shapes(thread_team& helpers);
 
   // Whether the lines at `offset` have been looked at.
   bool covers(std::uint64_t offset) const { return offset < covered_until_; }
@@ -44,7 +43,7 @@ class row_shapes {
   void learn(const listing_reader& in);
 
  private:
-  thread_team team_;
+  thread_team& team_;
   std::vector<std::vector<shape>> pieces_;  // one per part of a learning, kept for their memory
   std::vector<shape> shapes_;
   std::size_t next_ = 0;
@@ -53,7 +52,8 @@ class row_shapes {
 
 class census_reader {
  public:
-  census_reader(listing_reader& in, force_line& values, const thread_budget& budget);
+  // Works ahead on `helpers` when it has threads besides the caller's.
+  census_reader(listing_reader& in, force_line& values, thread_team& helpers);
 
   // One read: the number of fields assigned, or end_of_input.
   int read(element_end end);

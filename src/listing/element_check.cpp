@@ -87,10 +87,10 @@ void create_element_files(element_census& census, out_file& console) {
 
 }  // namespace
 
-std::size_t element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
+std::size_t element_check(listing_reader& listing, out_file& console, thread_team& helpers,
                           force_line& force, element_census& census) {
   print(console.text(), "\n element check \n", {});
-  census_reader reader(listing, force, budget);
+  census_reader reader(listing, force, helpers);
   census.files.set_listing(listing.identity());
   early_creation creation(census.files);
   std::size_t sections = section_scan(

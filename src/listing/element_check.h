@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "concurrency/thread_budget.h"
+#include "concurrency/thread_team.h"
 #include "listing/force_rows.h"
 #include "listing/id_list.h"
 #include "results/element_files.h"
@@ -14,7 +15,7 @@
 namespace quorlan {
 
 struct element_census {
-  explicit element_census(const thread_budget& budget) : files(budget) {}
+  element_census(const thread_budget& budget, thread_team& helpers) : files(budget, helpers) {}
   // Every element id met, in listing order; an element met twice is listed twice.
   id_list element_list;
   element_files files;
@@ -25,7 +26,7 @@ struct element_census {
 // `census`; leaves in `force` the values its last read assigned and rewinds
 // the listing; returns the number of force sections met. Throws
 // cannot_create() for a file that cannot be created.
-std::size_t element_check(listing_reader& listing, out_file& console, const thread_budget& budget,
+std::size_t element_check(listing_reader& listing, out_file& console, thread_team& helpers,
                           force_line& force, element_census& census);
 
 }  // namespace quorlan

@@ -27,15 +27,14 @@ std::string element_file_name(std::int32_t id, element_end end) {
 namespace {
 
 // Large models write a round on several threads, each taking at least this
-// many files, and on 8 at most.
+// many files.
 constexpr std::size_t files_per_writer = 2048;
-constexpr std::size_t most_writers = 8;
 
 }  // namespace
 
-element_files::element_files(const thread_budget& budget)
+element_files::element_files(const thread_budget& budget, thread_team& writers)
     : background_rounds_(budget.has_spare()),
-      writers_("quorlan-files", budget.helpers(most_writers)),
+      writers_(writers),
       rounds_("quorlan-rounds", background_rounds_) {}
 
 std::uint32_t element_files::entry(std::int32_t id) {

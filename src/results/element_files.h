@@ -31,7 +31,8 @@ class element_files {
   static constexpr std::size_t gather_limit = std::size_t{16} << 20;
   static constexpr std::uint32_t no_files = static_cast<std::uint32_t>(-1);
 
-  explicit element_files(const thread_budget& budget);
+  // A round's shares are written on `writers`.
+  element_files(const thread_budget& budget, thread_team& writers);
   element_files(const element_files&) = delete;
   element_files& operator=(const element_files&) = delete;
 
@@ -109,7 +110,7 @@ class element_files {
   std::optional<run_failure> first_failure_;
   // Writes to different files run side by side in the kernel, so a round
   // is cut into shares written by a team.
-  thread_team writers_;
+  thread_team& writers_;
   task_thread rounds_;  // last: its round stops before what it writes goes
 };
 

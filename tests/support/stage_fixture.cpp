@@ -22,7 +22,7 @@ stage_fixture::stage_fixture(std::string_view listing_text)
 stage_fixture::~stage_fixture() { std::filesystem::current_path(previous_folder_); }
 
 void stage_fixture::element_check() {
-  quorlan::element_check(state.listing, state.console, state.budget, state.force, state.census);
+  quorlan::element_check(state.listing, state.console, state.helpers, state.force, state.census);
 }
 
 void stage_fixture::beam_grids() {
