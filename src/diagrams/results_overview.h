@@ -1,0 +1,104 @@
+// What the page shows, gathered from the two result files in one pass over
+// beam_summary.out: the counts, the largest values, the envelope of every
+// grid with the line that governs it, and the diagrams' curves reduced to
+// their pixel columns.
+//
+// The result files do not mark the listing's load cases: the k-th pair of
+// lines (end A, end B) of an element in beam_summary.out is taken as load
+// case k.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "diagrams/column_reducer.h"
+#include "diagrams/nice_axis.h"
+#include "diagrams/result_lines.h"
+
+namespace quorlan {
+
+// The four drawn quantities: BM1, BM2, shear1, shear2.
+inline constexpr std::size_t diagram_count = 4;
+// Load cases 1 to 10 have a curve and a colour each; the cases after them
+// share one curve in a calm colour, so that the page stays small.
+inline constexpr std::uint32_t own_curves = 10;
+inline constexpr std::size_t curve_slots = own_curves + 1;
+
+const char* quantity_name(std::size_t quantity);
+
+// The line with the largest absolute value met so far.
+struct largest_value {
+  double value = 0;  // as read, with its sign
+  std::int32_t element = 0;
+  std::int32_t grid = 0;
+  double x = 0;
+  std::uint32_t load_case = 0;  // 0 while no line was read
+};
+
+// The largest |value| at a grid, raised only by a strictly larger one as
+// quorlan raises it; load_case 0 when no line raised it.
+struct governing_line {
+  double value = 0;
+  std::int32_t element = 0;
+  std::uint32_t load_case = 0;
+};
+
+struct grid_envelope {
+  envelope_line file;  // the line of absolute_values.out
+  governing_line bm1;
+  governing_line shear1;
+  bool agrees = true;  // the summary's values match the file's to its digits
+};
+
+struct results_overview {
+  std::uint64_t force_lines = 0;
+  std::size_t elements = 0;
+  std::uint32_t load_cases = 0;
+  std::uint64_t left_out = 0;  // inf and nan values, not drawn
+  std::array<largest_value, diagram_count> largest{};
+  std::vector<grid_envelope> grids;
+  std::size_t disagreements = 0;
+  nice_axis x_axis;
+  std::size_t columns = 0;
+  // Per quantity and curve slot; a slot without lines has no points.
+  std::array<std::array<reduced_curve, curve_slots>, diagram_count> curves;
+  // The largest |BM1| and |shear1| of absolute_values.out per column.
+  std::array<reduced_curve, 2> envelopes;
+};
+
+class results_gatherer {
+ public:
+  // The grids of absolute_values.out, and the diagrams' width in pixel columns.
+  results_gatherer(std::vector<envelope_line> grids, std::size_t columns);
+
+  // Takes the next line of beam_summary.out; the reason it cannot, or empty.
+  std::string add(const summary_line& line);
+  // The load case of the line add() took last.
+  std::uint32_t last_load_case() const { return last_load_case_; }
+  results_overview finish();
+
+ private:
+  struct numbered_line {
+    summary_line line;
+    std::uint32_t load_case;
+  };
+
+  void take(const numbered_line& line, const summary_line* partner);
+  void draw(const numbered_line& line, const summary_line* partner);
+  void add_envelopes();
+
+  results_overview overview_;
+  std::unordered_map<std::int32_t, std::size_t> grid_rows_;  // first row of each grid id
+  std::unordered_map<std::int32_t, std::uint32_t> pairs_seen_;
+  std::optional<numbered_line> pending_a_;
+  std::vector<std::array<std::optional<column_reducer>, curve_slots>> reducers_;
+  std::uint64_t sequence_ = 0;
+  std::uint32_t last_load_case_ = 0;
+};
+
+}  // namespace quorlan
