@@ -15,8 +15,8 @@ class field_reader {
     return scan_integer(in_, value) == scan_result::assigned && separated();
   }
   bool real(double& value) { return scan_real(in_, value) == scan_result::assigned && separated(); }
-  // The character after the last field read, or end_of_input.
-  int next() const { return in_.peek(); }
+  // Whether the text after the last field read begins with `text`.
+  bool followed_by(std::string_view text) const { return in_.rest().starts_with(text); }
   // Nothing but white space is left.
   bool at_end() {
     skip_space(in_);
@@ -38,9 +38,9 @@ bool read_summary_line(std::string_view text, summary_line& line) {
     if (!fields.real(coordinate)) return false;
   }
   // The two line forms differ right after z.
-  if (fields.next() == ' ') {
+  if (fields.followed_by(" \t")) {
     line.end = beam_end::a;
-  } else if (fields.next() == '\t') {
+  } else if (fields.followed_by("\t")) {
     line.end = beam_end::b;
   } else {
     return false;
