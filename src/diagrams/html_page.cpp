@@ -39,6 +39,7 @@ svg .envelope{fill:rgba(40,48,60,.12);stroke:#28303c;stroke-width:1.2;stroke-das
 
 // Hover: the point nearest the pointer (within 12 pixels) of the visible
 // paths, read back from each path's d and data-p. Legend: hides a curve.
+// data-ready on the body tells that the script ran.
 constexpr std::string_view script = R"(
 (function(){
 var tip=document.getElementById('tip');
@@ -85,6 +86,7 @@ if(el!==button)el.classList.toggle('hidden',shown);
 });
 });
 });
+document.body.setAttribute('data-ready','');
 })();
 )";
 
