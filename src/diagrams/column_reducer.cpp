@@ -43,6 +43,20 @@ void column_reducer::join(double from, double to) {
   --crossings_[last];
 }
 
+void column_reducer::merge_later(const column_reducer& later) {
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const column& theirs = later.columns_[c];
+    if (!theirs.used) continue;
+    if (!columns_[c].used) {
+      columns_[c] = theirs;
+      continue;
+    }
+    add(theirs.low);
+    add(theirs.high);
+  }
+  for (std::size_t c = 0; c < crossings_.size(); ++c) crossings_[c] += later.crossings_[c];
+}
+
 reduced_curve column_reducer::result() const {
   reduced_curve curve;
   std::int32_t crossing = 0;

@@ -46,6 +46,9 @@ class column_reducer {
   void add(const plot_point& point);
   // Notes a line drawn from x `from` to x `to`, joining the columns between.
   void join(double from, double to);
+  // Takes in the points and lines of a reducer over the same columns whose
+  // points all arrived after this one's.
+  void merge_later(const column_reducer& later);
   reduced_curve result() const;
 
  private:

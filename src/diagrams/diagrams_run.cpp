@@ -12,6 +12,7 @@
 #include "diagrams/output_file.h"
 #include "diagrams/result_lines.h"
 #include "diagrams/results_overview.h"
+#include "diagrams/summary_pass.h"
 
 namespace quorlan {
 
@@ -40,31 +41,19 @@ std::vector<envelope_line> read_envelopes(const std::string& path) {
   return grids;
 }
 
-results_overview read_summary(line_blocks& file, results_gatherer& gatherer, csv_table* csv) {
-  std::string_view text;
-  summary_line line;
-  while (file.next(text)) {
-    if (!read_summary_line(text, line)) throw line_failure(file, "not a line of beam_summary.out");
-    std::string problem = gatherer.add(line);
-    if (!problem.empty()) throw line_failure(file, problem);
-    if (csv != nullptr) csv->add(line, gatherer.last_load_case());
-  }
-  return gatherer.finish();
-}
-
 }  // namespace
 
 void run_diagrams(const diagrams_options& options) {
-  line_blocks summary(in_folder(options.folder, "beam_summary.out"));
-  results_gatherer gatherer(read_envelopes(in_folder(options.folder, "absolute_values.out")),
-                            plot_columns);
+  std::string summary = in_folder(options.folder, "beam_summary.out");
+  line_blocks{summary};  // a missing summary is named before a missing envelope file
+  grid_index grids(read_envelopes(in_folder(options.folder, "absolute_values.out")));
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
   if (!options.csv_path.empty()) {
     csv_file.emplace(options.csv_path);
     csv.emplace(*csv_file);
   }
-  results_overview overview = read_summary(summary, gatherer, csv ? &*csv : nullptr);
+  results_overview overview = read_summary(summary, grids, plot_columns, csv ? &*csv : nullptr);
   output_file page_file(options.page_path.empty() ? in_folder(options.folder, "diagrams.html")
                                                   : options.page_path);
   page_file.write(make_page(overview, options.folder.empty() ? "." : options.folder));

@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace quorlan {
 
 namespace {
 
-void raise_largest(largest_value& largest, double value, const summary_line& line,
-                   std::uint32_t load_case) {
-  double size = std::fabs(value);
-  bool replaces = largest.load_case == 0 || size > std::fabs(largest.value) ||
-                  (std::isnan(largest.value) && !std::isnan(value));
-  if (replaces) largest = {value, line.element, line.grid, line.position[0], load_case};
+// Parts are numbered into the high bits of the points' order of arrival.
+constexpr int part_shift = 40;
+
+// Of equal sizes the first line stays, as in quorlan's envelopes.
+void raise_largest(largest_value& largest, const largest_value& candidate) {
+  if (candidate.load_case == 0) return;
+  bool replaces = largest.load_case == 0 || std::fabs(candidate.value) > std::fabs(largest.value) ||
+                  (std::isnan(largest.value) && !std::isnan(candidate.value));
+  if (replaces) largest = candidate;
 }
 
-void raise_governing(governing_line& governing, double value, const summary_line& line,
-                     std::uint32_t load_case) {
-  double size = std::fabs(value);
-  if (size > governing.value) governing = {size, line.element, load_case};
+void raise_governing(governing_line& governing, const governing_line& candidate) {
+  if (candidate.value > governing.value) governing = candidate;
 }
 
 // The summary holds five significant digits, absolute_values.out six: both
@@ -41,6 +43,21 @@ bool drawable(const summary_line& line, std::size_t quantity) {
   return std::isfinite(line.position[0]) && std::isfinite(line.forces[quantity]);
 }
 
+// The largest |BM1| or |shear1| of absolute_values.out per column.
+reduced_curve envelope_band(const grid_index& grids, std::size_t columns, bool shear) {
+  column_reducer reducer(grids.x_axis.low, grids.x_axis.high, columns);
+  for (std::size_t row = 0; row < grids.rows.size(); ++row) {
+    const envelope_line& grid = grids.rows[row];
+    double value = shear ? grid.shear1 : grid.bm1;
+    if (grids.first_row.at(grid.grid) != row || !std::isfinite(grid.x) || !std::isfinite(value)) {
+      continue;
+    }
+    reducer.add({grid.x, value, 0, grid.grid, 0, other_end::none, row});
+  }
+  reducer.join(grids.x_axis.low, grids.x_axis.high);
+  return reducer.result();
+}
+
 }  // namespace
 
 const char* quantity_name(std::size_t quantity) {
@@ -49,25 +66,31 @@ const char* quantity_name(std::size_t quantity) {
   return names[quantity];
 }
 
-results_gatherer::results_gatherer(std::vector<envelope_line> grids, std::size_t columns)
-    : reducers_(diagram_count) {
-  overview_.columns = columns;
+grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(grid_lines)) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
-  for (std::size_t row = 0; row < grids.size(); ++row) {
-    grid_rows_.try_emplace(grids[row].grid, row);
-    if (std::isfinite(grids[row].x)) {
-      low = std::min(low, grids[row].x);
-      high = std::max(high, grids[row].x);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    first_row.try_emplace(rows[row].grid, row);
+    if (std::isfinite(rows[row].x)) {
+      low = std::min(low, rows[row].x);
+      high = std::max(high, rows[row].x);
     }
-    overview_.grids.push_back({grids[row], {}, {}, true});
   }
   if (low > high) low = high = 0;
-  overview_.x_axis = make_axis(low, high, false);
+  x_axis = make_axis(low, high, false);
 }
 
+results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns,
+                                   std::unordered_map<std::int32_t, std::uint32_t> cases_before,
+                                   std::size_t part)
+    : grids_(grids),
+      columns_(columns),
+      pairs_seen_(std::move(cases_before)),
+      sequence_(std::uint64_t{part} << part_shift),
+      governing_(grids.rows.size()) {}
+
 std::string results_gatherer::add(const summary_line& line) {
-  if (!grid_rows_.contains(line.grid)) {
+  if (!grids_.first_row.contains(line.grid)) {
     return "grid " + std::to_string(line.grid) + " is not in absolute_values.out";
   }
   if (line.end == beam_end::a) {
@@ -87,16 +110,23 @@ std::string results_gatherer::add(const summary_line& line) {
   return {};
 }
 
+void results_gatherer::finish() {
+  if (pending_a_) take(*pending_a_, nullptr);
+  pending_a_.reset();
+}
+
 void results_gatherer::take(const numbered_line& numbered, const summary_line* partner) {
   const summary_line& line = numbered.line;
-  ++overview_.force_lines;
-  overview_.load_cases = std::max(overview_.load_cases, numbered.load_case);
+  ++force_lines_;
+  load_cases_ = std::max(load_cases_, numbered.load_case);
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-    raise_largest(overview_.largest[quantity], line.forces[quantity], line, numbered.load_case);
+    raise_largest(largest_[quantity], {line.forces[quantity], line.element, line.grid,
+                                       line.position[0], numbered.load_case});
   }
-  grid_envelope& row = overview_.grids[grid_rows_.at(line.grid)];
-  raise_governing(row.bm1, line.forces[bm1], line, numbered.load_case);
-  raise_governing(row.shear1, line.forces[shear1], line, numbered.load_case);
+  governing_pair& governing = governing_[grids_.first_row.at(line.grid)];
+  raise_governing(governing.bm1, {std::fabs(line.forces[bm1]), line.element, numbered.load_case});
+  raise_governing(governing.shear1,
+                  {std::fabs(line.forces[shear1]), line.element, numbered.load_case});
   draw(numbered, partner);
 }
 
@@ -105,11 +135,11 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
   std::size_t slot = std::min(numbered.load_case, own_curves + 1) - 1;
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     if (!drawable(line, quantity)) {
-      ++overview_.left_out;
+      ++left_out_;
       continue;
     }
     std::optional<column_reducer>& reducer = reducers_[quantity][slot];
-    if (!reducer) reducer.emplace(overview_.x_axis.low, overview_.x_axis.high, overview_.columns);
+    if (!reducer) reducer.emplace(grids_.x_axis.low, grids_.x_axis.high, columns_);
     reducer->add({line.position[0], line.forces[quantity], line.element, line.grid,
                   numbered.load_case, where_partner_lies(line, partner), sequence_++});
     // The element's line, drawn once, at its end B.
@@ -119,41 +149,54 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
   }
 }
 
-void results_gatherer::add_envelopes() {
-  for (std::size_t which = 0; which < overview_.envelopes.size(); ++which) {
-    column_reducer reducer(overview_.x_axis.low, overview_.x_axis.high, overview_.columns);
-    for (std::size_t row = 0; row < overview_.grids.size(); ++row) {
-      const envelope_line& grid = overview_.grids[row].file;
-      double value = which == 0 ? grid.bm1 : grid.shear1;
-      // A grid's later rows never receive values.
-      if (grid_rows_.at(grid.grid) != row || !std::isfinite(grid.x) || !std::isfinite(value)) {
-        continue;
+results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts) {
+  results_overview overview;
+  std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
+  overview.columns = columns;
+  overview.x_axis = grids.x_axis;
+  std::vector<results_gatherer::governing_pair> governing(grids.rows.size());
+  std::unordered_set<std::int32_t> elements;
+  std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
+  for (results_gatherer& part : parts) {
+    overview.force_lines += part.force_lines_;
+    overview.load_cases = std::max(overview.load_cases, part.load_cases_);
+    overview.left_out += part.left_out_;
+    for (const auto& seen : part.pairs_seen_) elements.insert(seen.first);
+    for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+      raise_largest(overview.largest[quantity], part.largest_[quantity]);
+      for (std::size_t slot = 0; slot < curve_slots; ++slot) {
+        std::optional<column_reducer>& later = part.reducers_[quantity][slot];
+        std::optional<column_reducer>& merged = reducers[quantity][slot];
+        if (!later) continue;
+        if (merged) {
+          merged->merge_later(*later);
+        } else {
+          merged = std::move(later);
+        }
       }
-      reducer.add({grid.x, value, 0, grid.grid, 0, other_end::none, row});
     }
-    reducer.join(overview_.x_axis.low, overview_.x_axis.high);
-    overview_.envelopes[which] = reducer.result();
+    for (std::size_t row = 0; row < governing.size(); ++row) {
+      raise_governing(governing[row].bm1, part.governing_[row].bm1);
+      raise_governing(governing[row].shear1, part.governing_[row].shear1);
+    }
   }
-}
-
-results_overview results_gatherer::finish() {
-  if (pending_a_) take(*pending_a_, nullptr);
-  pending_a_.reset();
-  overview_.elements = pairs_seen_.size();
-  for (grid_envelope& row : overview_.grids) {
-    row.agrees =
-        same_value(row.bm1.value, row.file.bm1) && same_value(row.shear1.value, row.file.shear1);
-    if (!row.agrees) ++overview_.disagreements;
+  overview.elements = elements.size();
+  for (std::size_t row = 0; row < grids.rows.size(); ++row) {
+    grid_envelope grid{grids.rows[row], governing[row].bm1, governing[row].shear1, true};
+    grid.agrees = same_value(grid.bm1.value, grid.file.bm1) &&
+                  same_value(grid.shear1.value, grid.file.shear1);
+    if (!grid.agrees) ++overview.disagreements;
+    overview.grids.push_back(grid);
   }
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-      if (reducers_[quantity][slot]) {
-        overview_.curves[quantity][slot] = reducers_[quantity][slot]->result();
+      if (reducers[quantity][slot]) {
+        overview.curves[quantity][slot] = reducers[quantity][slot]->result();
       }
     }
   }
-  add_envelopes();
-  return std::move(overview_);
+  overview.envelopes = {envelope_band(grids, columns, false), envelope_band(grids, columns, true)};
+  return overview;
 }
 
 }  // namespace quorlan

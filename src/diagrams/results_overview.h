@@ -71,34 +71,66 @@ struct results_overview {
   std::array<reduced_curve, 2> envelopes;
 };
 
+// The grids of absolute_values.out and the x axis they span.
+struct grid_index {
+  explicit grid_index(std::vector<envelope_line> grid_lines);
+
+  std::vector<envelope_line> rows;
+  std::unordered_map<std::int32_t, std::size_t> first_row;  // a grid's later rows get no values
+  nice_axis x_axis;
+};
+
+// Gathers one part of beam_summary.out, line by line; parts that follow one
+// another in the file are merged in file order by merge_parts(). A part
+// starts at an end-A line.
 class results_gatherer {
  public:
-  // The grids of absolute_values.out, and the diagrams' width in pixel columns.
-  results_gatherer(std::vector<envelope_line> grids, std::size_t columns);
+  // `cases_before`: each element's end-A lines in the parts before this one;
+  // `part`: the part's place in the file.
+  results_gatherer(const grid_index& grids, std::size_t columns,
+                   std::unordered_map<std::int32_t, std::uint32_t> cases_before = {},
+                   std::size_t part = 0);
 
-  // Takes the next line of beam_summary.out; the reason it cannot, or empty.
+  // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
   // The load case of the line add() took last.
   std::uint32_t last_load_case() const { return last_load_case_; }
-  results_overview finish();
+  // Takes an end-A line left without its end B at the end of the part.
+  void finish();
 
  private:
+  friend results_overview merge_parts(const grid_index& grids,
+                                      std::vector<results_gatherer>& parts);
+
   struct numbered_line {
     summary_line line;
     std::uint32_t load_case;
   };
+  struct governing_pair {
+    governing_line bm1;
+    governing_line shear1;
+  };
 
   void take(const numbered_line& line, const summary_line* partner);
   void draw(const numbered_line& line, const summary_line* partner);
-  void add_envelopes();
 
-  results_overview overview_;
-  std::unordered_map<std::int32_t, std::size_t> grid_rows_;  // first row of each grid id
+  const grid_index& grids_;
+  std::size_t columns_;
   std::unordered_map<std::int32_t, std::uint32_t> pairs_seen_;
   std::optional<numbered_line> pending_a_;
-  std::vector<std::array<std::optional<column_reducer>, curve_slots>> reducers_;
-  std::uint64_t sequence_ = 0;
+  std::uint64_t sequence_;
   std::uint32_t last_load_case_ = 0;
+
+  std::uint64_t force_lines_ = 0;
+  std::uint32_t load_cases_ = 0;
+  std::uint64_t left_out_ = 0;
+  std::array<largest_value, diagram_count> largest_{};
+  std::vector<governing_pair> governing_;  // per row of grids_
+  std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers_;
 };
+
+// The overview of the whole file from its parts, in file order: what one
+// gatherer over the whole file would give.
+results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts);
 
 }  // namespace quorlan

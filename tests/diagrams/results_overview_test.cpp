@@ -24,12 +24,17 @@ constexpr beam_end A = beam_end::a;
 constexpr beam_end B = beam_end::b;
 
 // Grids 1 to 3 at x 0, 2 and 4, grid 2 defined twice.
-std::vector<envelope_line> three_grids() {
-  return {{1, 0, 40, 10}, {2, 2, 50, 30}, {3, 4, 20, 30}, {2, 2, 0, 0}};
+const grid_index three_grids({{1, 0, 40, 10}, {2, 2, 50, 30}, {3, 4, 20, 30}, {2, 2, 0, 0}});
+
+results_overview finish(results_gatherer& gatherer) {
+  gatherer.finish();
+  std::vector<results_gatherer> parts;
+  parts.push_back(std::move(gatherer));
+  return merge_parts(three_grids, parts);
 }
 
 TEST(ResultsOverview, NumbersLoadCasesByThePairsOfEachElement) {
-  results_gatherer gatherer(three_grids(), 100);
+  results_gatherer gatherer(three_grids, 100);
   std::vector<std::pair<summary_line, std::uint32_t>> lines = {
       {force(101, 1, A, 0, -40, 10), 1}, {force(101, 2, B, 2, 30, 10), 1},
       {force(102, 2, A, 2, 30, -30), 1}, {force(102, 3, B, 4, 0, -30), 1},
@@ -41,7 +46,7 @@ TEST(ResultsOverview, NumbersLoadCasesByThePairsOfEachElement) {
     ASSERT_EQ(gatherer.add(line), "");
     EXPECT_EQ(gatherer.last_load_case(), load_case);
   }
-  results_overview overview = gatherer.finish();
+  results_overview overview = finish(gatherer);
   EXPECT_EQ(overview.force_lines, 9u);
   EXPECT_EQ(overview.elements, 2u);
   EXPECT_EQ(overview.load_cases, 3u);
@@ -80,12 +85,12 @@ TEST(ResultsOverview, NumbersLoadCasesByThePairsOfEachElement) {
 }
 
 TEST(ResultsOverview, SharesOneCurveAmongTheCasesAfterTheTenth) {
-  results_gatherer gatherer(three_grids(), 100);
+  results_gatherer gatherer(three_grids, 100);
   for (int load_case = 1; load_case <= 13; ++load_case) {
     ASSERT_EQ(gatherer.add(force(101, 1, A, 0, load_case, 0)), "");
     ASSERT_EQ(gatherer.add(force(101, 2, B, 2, -load_case, 0)), "");
   }
-  results_overview overview = gatherer.finish();
+  results_overview overview = finish(gatherer);
   EXPECT_EQ(overview.load_cases, 13u);
   EXPECT_EQ(overview.disagreements, 3u);  // all but the second row of grid 2
   ASSERT_EQ(overview.curves[bm1][own_curves].points.size(), 4u);  // two columns, two points each
@@ -94,11 +99,11 @@ TEST(ResultsOverview, SharesOneCurveAmongTheCasesAfterTheTenth) {
 }
 
 TEST(ResultsOverview, LeavesNonFiniteValuesOutOfTheDrawing) {
-  results_gatherer gatherer(three_grids(), 100);
+  results_gatherer gatherer(three_grids, 100);
   double inf = std::numeric_limits<double>::infinity();
   ASSERT_EQ(gatherer.add(force(101, 1, A, 0, inf, 10)), "");
   ASSERT_EQ(gatherer.add(force(101, 2, B, 2, std::nan(""), 10)), "");
-  results_overview overview = gatherer.finish();
+  results_overview overview = finish(gatherer);
   EXPECT_EQ(overview.left_out, 4u);  // BM1 and BM2 of both lines
   EXPECT_EQ(overview.largest[bm1].value, inf);
   EXPECT_TRUE(overview.curves[bm1][0].points.empty());
@@ -106,7 +111,7 @@ TEST(ResultsOverview, LeavesNonFiniteValuesOutOfTheDrawing) {
 }
 
 TEST(ResultsOverview, RefusesLinesThatQuorlanDoesNotWrite) {
-  results_gatherer gatherer(three_grids(), 100);
+  results_gatherer gatherer(three_grids, 100);
   EXPECT_EQ(gatherer.add(force(101, 1, B, 0, 1, 1)),
             "an end-B line of element 101 without its end-A line before it");
   ASSERT_EQ(gatherer.add(force(101, 1, A, 0, 1, 1)), "");
