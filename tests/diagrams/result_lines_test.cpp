@@ -5,9 +5,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "text/format.h"
 
 namespace quorlan {
 namespace {
@@ -58,6 +62,30 @@ TEST(ResultLines, ReadsInfinitiesAndNans) {
   EXPECT_EQ(bits(grid.x), bits(5.0));
   EXPECT_EQ(grid.bm1, std::numeric_limits<double>::infinity());
   EXPECT_TRUE(std::isnan(grid.shear1));
+}
+
+// Every real as quorlan writes it reads as sscanf("%lf") reads it.
+TEST(ResultLines, ReadsRealsAsTheCLibraryDoes) {
+  std::mt19937_64 random(3);
+  std::uniform_int_distribution<int> exponent(-330, 310);
+  int mismatches = 0;
+  for (int i = 0; i < 300000; ++i) {
+    double value = i % 3 == 0 ? std::bit_cast<double>(random())
+                              : std::ldexp(double(random() >> 11), exponent(random) / 10 * 3);
+    if (i == 0) value = -0.0;
+    char text[max_conversion_chars];
+    std::string field(text, write_exponential(text, value, 12, 4));
+    std::string line_text = "1 \t 2 \t " + field + " \t " + field + " \t " + field + "\t " + field;
+    for (int f = 0; f < 5; ++f) line_text += " \t " + field;
+    summary_line line;
+    double want = 0;
+    bool read = read_summary_line(line_text, line);
+    if (std::sscanf(field.c_str(), "%lf", &want) != 1 || !read ||
+        bits(line.forces[value6]) != bits(want) || bits(line.position[0]) != bits(want)) {
+      if (++mismatches <= 5) ADD_FAILURE() << field << " read as " << line.forces[value6];
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ResultLines, RefusesLinesOfAnotherShape) {
