@@ -13,9 +13,9 @@ namespace quorlan {
 namespace {
 
 constexpr std::string_view style = R"(
-body{font:14px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:#1d232b;background:#fff;margin:24px auto;max-width:1480px;padding:0 20px}
+body{font:14px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:#1d232b;background:#fff;margin:24px auto;max-width:1480px;padding:0 16px}
 h1{font-size:22px;margin:0 0 4px}h2{font-size:16px;margin:0 0 4px}
-code{font-family:ui-monospace,"DejaVu Sans Mono",monospace}
+code{font-family:ui-monospace,"DejaVu Sans Mono",monospace;background:#f3f5f7;padding:0 4px;border-radius:3px}
 .counts{color:#46505c;margin:0 0 10px}.note{color:#46505c;max-width:980px;margin:4px 0}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums;margin:8px 0}
 th,td{padding:3px 10px;border-bottom:1px solid #e3e6ea;text-align:right}
@@ -26,7 +26,7 @@ tr.differs td{background:#fff2e0}
 .legend button[aria-pressed=false]{opacity:.35;text-decoration:line-through}
 .swatch{display:inline-block;width:18px;height:4px;margin:0 6px 3px 0;vertical-align:middle}
 .swatch.band{height:10px;background:rgba(40,48,60,.14);border:1px dashed #28303c}
-.diagrams{display:grid;grid-template-columns:repeat(auto-fill,minmax(720px,1fr));gap:8px 24px}
+.diagrams{display:grid;grid-template-columns:repeat(auto-fill,720px);gap:8px 16px}
 .diagrams figure{margin:0}
 svg.diagram{font-size:11px;fill:#46505c}
 svg .grid-lines line{stroke:#e9ecef}svg .zero{stroke:#5b6470;stroke-width:1}

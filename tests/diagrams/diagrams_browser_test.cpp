@@ -161,12 +161,12 @@ bool near(const std::uint8_t* pixel, int red, int green, int blue, int tolerance
 TEST_F(DiagramsBrowser, DrawsCurvesThatShowOnTheScreen) {
   std::string shot = dir_.file("diagrams.png");
   program_result run =
-      browse({"--hide-scrollbars", "--window-size=1500,1180", "--screenshot=" + shot});
+      browse({"--hide-scrollbars", "--window-size=1540,1180", "--screenshot=" + shot});
   ASSERT_EQ(run.status, 0) << run.err;
   rgb_image image;
   std::string reason;
   ASSERT_TRUE(decode_png(dir_.read("diagrams.png"), image, reason)) << reason;
-  ASSERT_EQ(image.width, 1500u);
+  ASSERT_EQ(image.width, 1540u);
   ASSERT_EQ(image.height, 1180u);
   std::size_t background = 0;
   std::size_t first_case = 0;  // the colours of load cases 1 and 2
