@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace quorlan {
 
@@ -96,6 +95,7 @@ std::string results_gatherer::add(const summary_line& line) {
   if (line.end == beam_end::a) {
     if (pending_a_) take(*pending_a_, nullptr);
     last_load_case_ = ++pairs_seen_[line.element];
+    if (last_load_case_ == 1) ++new_elements_;
     pending_a_ = numbered_line{line, last_load_case_};
     return {};
   }
@@ -155,13 +155,12 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
   std::vector<results_gatherer::governing_pair> governing(grids.rows.size());
-  std::unordered_set<std::int32_t> elements;
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
   for (results_gatherer& part : parts) {
     overview.force_lines += part.force_lines_;
     overview.load_cases = std::max(overview.load_cases, part.load_cases_);
     overview.left_out += part.left_out_;
-    for (const auto& seen : part.pairs_seen_) elements.insert(seen.first);
+    overview.elements += part.new_elements_;
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       raise_largest(overview.largest[quantity], part.largest_[quantity]);
       for (std::size_t slot = 0; slot < curve_slots; ++slot) {
@@ -180,7 +179,6 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
       raise_governing(governing[row].shear1, part.governing_[row].shear1);
     }
   }
-  overview.elements = elements.size();
   for (std::size_t row = 0; row < grids.rows.size(); ++row) {
     grid_envelope grid{grids.rows[row], governing[row].bm1, governing[row].shear1, true};
     grid.agrees = same_value(grid.bm1.value, grid.file.bm1) &&

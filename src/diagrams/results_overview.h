@@ -122,6 +122,7 @@ class results_gatherer {
   std::uint32_t last_load_case_ = 0;
 
   std::uint64_t force_lines_ = 0;
+  std::size_t new_elements_ = 0;  // met in no part before
   std::uint32_t load_cases_ = 0;
   std::uint64_t left_out_ = 0;
   std::array<largest_value, diagram_count> largest_{};
