@@ -40,7 +40,7 @@ usage.
 
 enum option_id { output, csv, help, version };
 
-constexpr std::array<quorlan::option_spec, 4> options_table{{
+constexpr std::array<quorlan::option_entry, 4> options_table{{
     {"output", 'o', quorlan::option_argument::required, output},
     {"csv", '\0', quorlan::option_argument::required, csv},
     {"help", 'h', quorlan::option_argument::none, help},
