@@ -19,13 +19,13 @@ std::string quoted(std::string_view text) { return quoted("", text); }
 
 // The entry a long option names: its exact name, or else the one long name
 // it begins; null with `error` set when there is none or more than one.
-const option_spec* find_long(std::string_view name, std::string_view whole,
-                             std::span<const option_spec> table, std::string& error) {
-  std::vector<const option_spec*> candidates;
-  for (const option_spec& spec : table) {
-    if (spec.long_name.empty()) continue;
-    if (spec.long_name == name) return &spec;
-    if (spec.long_name.starts_with(name)) candidates.push_back(&spec);
+const option_entry* find_long(std::string_view name, std::string_view whole,
+                              std::span<const option_entry> table, std::string& error) {
+  std::vector<const option_entry*> candidates;
+  for (const option_entry& entry : table) {
+    if (entry.long_name.empty()) continue;
+    if (entry.long_name == name) return &entry;
+    if (entry.long_name.starts_with(name)) candidates.push_back(&entry);
   }
   if (candidates.size() == 1) return candidates.front();
   if (candidates.empty()) {
@@ -33,14 +33,14 @@ const option_spec* find_long(std::string_view name, std::string_view whole,
     return nullptr;
   }
   error = "option " + quoted("--", name) + " is ambiguous; possibilities:";
-  for (const option_spec* spec : candidates)
-    error.append(" ").append(quoted("--", spec->long_name));
+  for (const option_entry* entry : candidates)
+    error.append(" ").append(quoted("--", entry->long_name));
   return nullptr;
 }
 
-const option_spec* find_short(char name, std::span<const option_spec> table) {
-  for (const option_spec& spec : table) {
-    if (spec.short_name != '\0' && spec.short_name == name) return &spec;
+const option_entry* find_short(char name, std::span<const option_entry> table) {
+  for (const option_entry& entry : table) {
+    if (entry.short_name != '\0' && entry.short_name == name) return &entry;
   }
   return nullptr;
 }
@@ -48,57 +48,57 @@ const option_spec* find_short(char name, std::span<const option_spec> table) {
 // Reads the long option args[i] ("--name" or "--name=value"), taking its
 // argument from the next word when it needs one; returns the next index.
 std::size_t take_long(std::span<const std::string_view> args, std::size_t i,
-                      std::span<const option_spec> table, parsed_command_line& line) {
+                      std::span<const option_entry> table, parsed_command_line& line) {
   std::string_view word = args[i];
   std::string_view body = word.substr(2);
   std::size_t equals = body.find('=');
   std::string_view name = body.substr(0, equals);
-  const option_spec* spec = find_long(name, word, table, line.error);
-  if (spec == nullptr) return args.size();
-  std::string shown = quoted("--", spec->long_name);
-  if (spec->argument == option_argument::none) {
+  const option_entry* entry = find_long(name, word, table, line.error);
+  if (entry == nullptr) return args.size();
+  std::string shown = quoted("--", entry->long_name);
+  if (entry->argument == option_argument::none) {
     if (equals != std::string_view::npos) {
       line.error = "option " + shown + " doesn't allow an argument";
       return args.size();
     }
-    line.options.push_back({spec->id, {}});
+    line.options.push_back({entry->id, {}});
     return i + 1;
   }
   if (equals != std::string_view::npos) {
-    line.options.push_back({spec->id, std::string(body.substr(equals + 1))});
+    line.options.push_back({entry->id, std::string(body.substr(equals + 1))});
     return i + 1;
   }
   if (i + 1 == args.size()) {
     line.error = "option " + shown + " requires an argument";
     return args.size();
   }
-  line.options.push_back({spec->id, std::string(args[i + 1])});
+  line.options.push_back({entry->id, std::string(args[i + 1])});
   return i + 2;
 }
 
 // Reads the cluster of short options args[i] ("-q", "-qo FILE", "-oFILE").
 std::size_t take_short(std::span<const std::string_view> args, std::size_t i,
-                       std::span<const option_spec> table, parsed_command_line& line) {
+                       std::span<const option_entry> table, parsed_command_line& line) {
   std::string_view word = args[i];
   for (std::size_t at = 1; at < word.size(); ++at) {
-    const option_spec* spec = find_short(word[at], table);
-    if (spec == nullptr) {
+    const option_entry* entry = find_short(word[at], table);
+    if (entry == nullptr) {
       line.error = "invalid option -- " + quoted(word.substr(at, 1));
       return args.size();
     }
-    if (spec->argument == option_argument::none) {
-      line.options.push_back({spec->id, {}});
+    if (entry->argument == option_argument::none) {
+      line.options.push_back({entry->id, {}});
       continue;
     }
     if (at + 1 < word.size()) {
-      line.options.push_back({spec->id, std::string(word.substr(at + 1))});
+      line.options.push_back({entry->id, std::string(word.substr(at + 1))});
       return i + 1;
     }
     if (i + 1 == args.size()) {
       line.error = "option requires an argument -- " + quoted(word.substr(at, 1));
       return args.size();
     }
-    line.options.push_back({spec->id, std::string(args[i + 1])});
+    line.options.push_back({entry->id, std::string(args[i + 1])});
     return i + 2;
   }
   return i + 1;
@@ -107,7 +107,7 @@ std::size_t take_short(std::span<const std::string_view> args, std::size_t i,
 }  // namespace
 
 parsed_command_line parse_command_line(std::span<const std::string_view> args,
-                                       std::span<const option_spec> table) {
+                                       std::span<const option_entry> table) {
   parsed_command_line line;
   std::size_t i = 0;
   while (i < args.size() && line.error.empty()) {

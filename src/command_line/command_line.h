@@ -15,7 +15,7 @@ namespace quorlan {
 
 enum class option_argument { none, required };
 
-struct option_spec {
+struct option_entry {
   std::string_view long_name;  // without "--"; empty when there is none
   char short_name;             // '\0' when there is none
   option_argument argument;
@@ -35,7 +35,7 @@ struct parsed_command_line {
 
 // Parses `args` (argv without the program name) against `table`.
 parsed_command_line parse_command_line(std::span<const std::string_view> args,
-                                       std::span<const option_spec> table);
+                                       std::span<const option_entry> table);
 
 // The two lines of a bad usage: "PROG: REASON" and "Try 'PROG --help'.".
 std::string usage_error_text(std::string_view program, std::string_view reason);

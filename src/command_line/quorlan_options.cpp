@@ -13,7 +13,7 @@ namespace {
 
 enum option_id { output_dir, quiet, progress, help, version };
 
-constexpr std::array<option_spec, 5> options = {{
+constexpr std::array<option_entry, 5> options = {{
     {"output-dir", 'o', option_argument::required, output_dir},
     {"quiet", 'q', option_argument::none, quiet},
     {"progress", '\0', option_argument::required, progress},

@@ -11,7 +11,7 @@ namespace {
 
 enum { output_dir, quiet, progress, help, version };
 
-constexpr std::array<option_spec, 6> table{{
+constexpr std::array<option_entry, 6> table{{
     {"output-dir", 'o', option_argument::required, output_dir},
     {"quiet", 'q', option_argument::none, quiet},
     {"progress", '\0', option_argument::required, progress},

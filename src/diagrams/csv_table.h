@@ -1,0 +1,34 @@
+// beam_summary.out as one CSV table (RFC 4180: comma-separated fields, CRLF
+// line ends, a header row) with the load case of every line and the numbers
+// as "%.17g" writes them, so that reading them back gives the same doubles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "diagrams/output_file.h"
+#include "diagrams/result_lines.h"
+
+namespace quorlan {
+
+// A field as RFC 4180 writes it: quoted, with quotes doubled, when it holds
+// a comma, a quote or a line end.
+void append_csv_field(std::string& out, std::string_view field);
+
+class csv_table {
+ public:
+  // Writes the header row.
+  explicit csv_table(output_file& file);
+  void add(const summary_line& line, std::uint32_t load_case);
+  // Writes what is left; the file is then the caller's to commit.
+  void finish();
+
+ private:
+  void flush_when_full();
+
+  output_file& file_;
+  std::string buffer_;
+};
+
+}  // namespace quorlan

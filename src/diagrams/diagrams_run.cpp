@@ -1,0 +1,67 @@
+#include "diagrams/diagrams_run.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "diagrams/csv_table.h"
+#include "diagrams/diagram_svg.h"
+#include "diagrams/diagrams_failure.h"
+#include "diagrams/html_page.h"
+#include "diagrams/line_blocks.h"
+#include "diagrams/output_file.h"
+#include "diagrams/result_lines.h"
+#include "diagrams/results_overview.h"
+#include "diagrams/summary_pass.h"
+
+namespace quorlan {
+
+namespace {
+
+std::string in_folder(const std::string& folder, const char* name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+diagrams_failure line_failure(const line_blocks& file, const std::string& reason) {
+  return {file.path() + ":" + std::to_string(file.line_number()) + ": " + reason};
+}
+
+std::vector<envelope_line> read_envelopes(const std::string& path) {
+  line_blocks file(path);
+  std::vector<envelope_line> grids;
+  std::string_view text;
+  while (file.next(text)) {
+    envelope_line line;
+    if (!read_envelope_line(text, line)) {
+      throw line_failure(file, "not a line of absolute_values.out");
+    }
+    grids.push_back(line);
+  }
+  return grids;
+}
+
+}  // namespace
+
+void run_diagrams(const diagrams_options& options) {
+  std::string summary = in_folder(options.folder, "beam_summary.out");
+  line_blocks{summary};  // a missing summary is named before a missing envelope file
+  grid_index grids(read_envelopes(in_folder(options.folder, "absolute_values.out")));
+  std::optional<output_file> csv_file;
+  std::optional<csv_table> csv;
+  if (!options.csv_path.empty()) {
+    csv_file.emplace(options.csv_path);
+    csv.emplace(*csv_file);
+  }
+  results_overview overview = read_summary(summary, grids, plot_columns, csv ? &*csv : nullptr);
+  output_file page_file(options.page_path.empty() ? in_folder(options.folder, "diagrams.html")
+                                                  : options.page_path);
+  page_file.write(make_page(overview, options.folder.empty() ? "." : options.folder));
+  if (csv) {
+    csv->finish();
+    csv_file->commit();
+  }
+  page_file.commit();
+}
+
+}  // namespace quorlan

@@ -1,0 +1,19 @@
+// One run of quorlan-diagrams: read the result files of a folder, write the
+// page (and the CSV table when asked).
+#pragma once
+
+#include <string>
+
+namespace quorlan {
+
+struct diagrams_options {
+  std::string folder;     // empty: the working folder
+  std::string page_path;  // empty: diagrams.html in the folder; "-": standard output
+  std::string csv_path;   // empty: no CSV table
+};
+
+// Throws diagrams_failure when it cannot do its job; then no page or table
+// is left behind.
+void run_diagrams(const diagrams_options& options);
+
+}  // namespace quorlan

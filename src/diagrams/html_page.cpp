@@ -1,0 +1,256 @@
+#include "diagrams/html_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "diagrams/diagram_svg.h"
+#include "diagrams/number_text.h"
+#include "diagrams/page_text.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr std::string_view style = R"(
+body{font:14px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:#1d232b;background:#fff;margin:24px auto;max-width:1480px;padding:0 16px}
+h1{font-size:22px;margin:0 0 4px}h2{font-size:16px;margin:0 0 4px}
+code{font-family:ui-monospace,"DejaVu Sans Mono",monospace;background:#f3f5f7;padding:0 4px;border-radius:3px}
+.counts{color:#46505c;margin:0 0 10px}.note{color:#46505c;max-width:980px;margin:4px 0}
+table{border-collapse:collapse;font-variant-numeric:tabular-nums;margin:8px 0}
+th,td{padding:3px 10px;border-bottom:1px solid #e3e6ea;text-align:right}
+th{background:#f3f5f7;font-weight:600}td:first-child,th:first-child{text-align:left}
+tr.differs td{background:#fff2e0}
+.legend{display:flex;flex-wrap:wrap;gap:6px;margin:14px 0 6px}
+.legend button{font:inherit;border:1px solid #c9ced5;background:#fff;border-radius:4px;padding:2px 10px;cursor:pointer}
+.legend button[aria-pressed=false]{opacity:.35;text-decoration:line-through}
+.swatch{display:inline-block;width:18px;height:4px;margin:0 6px 3px 0;vertical-align:middle}
+.swatch.band{height:10px;background:rgba(40,48,60,.14);border:1px dashed #28303c}
+.diagrams{display:grid;grid-template-columns:repeat(auto-fill,720px);gap:8px 16px}
+.diagrams figure{margin:0}
+svg.diagram{font-size:11px;fill:#46505c}
+svg .grid-lines line{stroke:#e9ecef}svg .zero{stroke:#5b6470;stroke-width:1}
+svg .frame{fill:none;stroke:#9aa2ad}svg .title{font-size:13px;fill:#1d232b}
+svg .curve{fill:none;stroke-width:1.6;stroke-linejoin:round}
+svg .envelope{fill:rgba(40,48,60,.12);stroke:#28303c;stroke-width:1.2;stroke-dasharray:5 3}
+.hidden{display:none}
+#tip{position:absolute;background:#1d232b;color:#fff;padding:4px 8px;border-radius:4px;font-size:12px;pointer-events:none;white-space:nowrap}
+)";
+
+// Hover: the point nearest the pointer (within 12 pixels) of the visible
+// paths, read back from each path's d and data-p. Legend: hides a curve.
+// data-ready on the body tells that the script ran.
+constexpr std::string_view script = R"(
+(function(){
+var tip=document.getElementById('tip');
+function points(path){
+if(path._points)return path._points;
+var out=[],x=0,y=0,m,re=/([MmLlvZ])([^MmLlvZ]*)/g,d=path.getAttribute('d');
+var info=path.getAttribute('data-p').split(';');
+while((m=re.exec(d))){
+var n=m[2].trim().split(/\s+/).map(Number);
+if(m[1]=='Z')continue;
+if(m[1]=='M'||m[1]=='L'){x=n[0];y=n[1];}else if(m[1]=='v'){y+=n[0];}else{x+=n[0];y+=n[1];}
+if(out.length<info.length)out.push([x,y,info[out.length]]);
+}
+return path._points=out;
+}
+function describe(path,values){
+var names=path.getAttribute('data-fields').split(','),v=values.split(' ');
+return names.map(function(name,i){return name+' '+v[i];}).join(' \u00b7 ');
+}
+document.querySelectorAll('svg.diagram').forEach(function(svg){
+svg.addEventListener('mousemove',function(e){
+var p=svg.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
+p=p.matrixTransform(svg.getScreenCTM().inverse());
+var best=null,bestDistance=144;
+svg.querySelectorAll('path[data-p]').forEach(function(path){
+if(path.classList.contains('hidden'))return;
+points(path).forEach(function(q){
+var dx=q[0]-p.x,dy=q[1]-p.y,distance=dx*dx+dy*dy;
+if(distance<bestDistance){bestDistance=distance;best=[path,q];}
+});
+});
+if(!best){tip.hidden=true;return;}
+tip.textContent=describe(best[0],best[1][2]);
+tip.style.left=(e.pageX+14)+'px';tip.style.top=(e.pageY+14)+'px';tip.hidden=false;
+});
+svg.addEventListener('mouseleave',function(){tip.hidden=true;});
+});
+document.querySelectorAll('.legend button').forEach(function(button){
+button.addEventListener('click',function(){
+var shown=button.getAttribute('aria-pressed')!=='false';
+button.setAttribute('aria-pressed',shown?'false':'true');
+document.querySelectorAll('[data-curve="'+button.dataset.curve+'"]').forEach(function(el){
+if(el!==button)el.classList.toggle('hidden',shown);
+});
+});
+});
+document.body.setAttribute('data-ready','');
+})();
+)";
+
+std::string count_text(std::uint64_t count, std::string_view one, std::string_view many) {
+  return joined(count, " ", count == 1 ? one : many);
+}
+
+void append_cell(std::string& page, std::string_view text) {
+  page += "<td>";
+  append_escaped(page, text);
+  page += "</td>";
+}
+
+std::string case_text(std::uint32_t load_case) {
+  return load_case == 0 ? "–" : std::to_string(load_case);
+}
+
+void append_heading(std::string& page, const results_overview& overview, std::string_view folder) {
+  page += "<header><h1>Beam diagrams of <code>";
+  append_escaped(page, folder);
+  page += "</code></h1><p class=\"counts\">";
+  append_all(page, count_text(overview.elements, "element", "elements"), " · ",
+             count_text(overview.grids.size(), "grid", "grids"), " · ",
+             count_text(overview.load_cases, "load case", "load cases"), " · ",
+             count_text(overview.force_lines, "force line", "force lines"));
+  page +=
+      "</p><p class=\"note\">The result files do not mark the listing's load cases: the k-th "
+      "pair of lines (end A, end B) of an element in <code>beam_summary.out</code> is taken as "
+      "load case k.</p>";
+  if (overview.force_lines == 0) {
+    page += "<p class=\"note\"><code>beam_summary.out</code> holds no force lines.</p></header>\n";
+    return;
+  }
+  page +=
+      "<table class=\"largest\"><tr><th></th><th>largest |value|</th><th>element</th>"
+      "<th>grid</th><th>x</th><th>load case</th></tr>";
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    const largest_value& largest = overview.largest[quantity];
+    append_all(page, "<tr id=\"largest-", quantity_name(quantity), "\">");
+    append_cell(page, quantity_name(quantity));
+    append_cell(page, short_text(largest.value));
+    append_cell(page, std::to_string(largest.element));
+    append_cell(page, std::to_string(largest.grid));
+    append_cell(page, short_text(largest.x));
+    append_cell(page, case_text(largest.load_case));
+    page += "</tr>";
+  }
+  page += "</table>";
+  if (overview.left_out > 0) {
+    append_all(page, "<p class=\"note\">", count_text(overview.left_out, "value", "values"),
+               " (inf or nan) of <code>beam_summary.out</code> left out of the diagrams.</p>");
+  }
+  page += "</header>\n";
+}
+
+void append_legend(std::string& page, const results_overview& overview) {
+  page += "<div class=\"legend\">";
+  for (std::size_t slot = 0; slot < curve_slots && slot < overview.load_cases; ++slot) {
+    std::string label = joined("load case ", slot + 1);
+    if (slot == own_curves && overview.load_cases > own_curves + 1) {
+      label = joined("load cases ", slot + 1, "–", overview.load_cases);
+    }
+    append_all(page, "<button type=\"button\" data-curve=\"", slot + 1,
+               "\" aria-pressed=\"true\"><span class=\"swatch\" style=\"background:",
+               curve_colour(slot), "\"></span>", label, "</button>");
+  }
+  page +=
+      "<button type=\"button\" data-curve=\"envelope\" aria-pressed=\"true\"><span "
+      "class=\"swatch band\"></span>envelope of absolute_values.out</button></div>\n";
+}
+
+// Each grid's share of the largest value of its column, the larger of the two.
+double table_rank(const grid_envelope& grid, double largest_bm1, double largest_shear1) {
+  double bm1 = largest_bm1 > 0 ? grid.bm1.value / largest_bm1 : 0;
+  double shear1 = largest_shear1 > 0 ? grid.shear1.value / largest_shear1 : 0;
+  double rank = std::max(bm1, shear1);
+  return std::isnan(rank) ? 0 : rank;
+}
+
+// The rows the table shows, in file order: all of them up to
+// full_table_grids, else the table_cut grids with the largest values.
+std::vector<std::size_t> table_rows(const results_overview& overview) {
+  std::vector<std::size_t> rows(overview.grids.size());
+  std::iota(rows.begin(), rows.end(), 0);
+  if (rows.size() <= full_table_grids) return rows;
+  double largest_bm1 = 0;
+  double largest_shear1 = 0;
+  for (const grid_envelope& grid : overview.grids) {
+    if (std::isfinite(grid.bm1.value)) largest_bm1 = std::max(largest_bm1, grid.bm1.value);
+    if (std::isfinite(grid.shear1.value)) {
+      largest_shear1 = std::max(largest_shear1, grid.shear1.value);
+    }
+  }
+  auto rank = [&](std::size_t row) {
+    return table_rank(overview.grids[row], largest_bm1, largest_shear1);
+  };
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](std::size_t a, std::size_t b) { return rank(a) > rank(b); });
+  rows.resize(table_cut);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void append_governing(std::string& page, const governing_line& line) {
+  append_cell(page, short_text(line.value));
+  append_cell(page, case_text(line.load_case));
+  append_cell(page, line.load_case == 0 ? "–" : std::to_string(line.element));
+}
+
+void append_envelope_table(std::string& page, const results_overview& overview) {
+  std::vector<std::size_t> rows = table_rows(overview);
+  page += "<section><h2>Envelope at every grid</h2>";
+  if (rows.size() < overview.grids.size()) {
+    append_all(page, "<p class=\"note\">The ", rows.size(), " of ", overview.grids.size(),
+               " grids with the largest values (each value taken against the largest of its "
+               "column), in file order.</p>");
+  }
+  if (overview.disagreements > 0) {
+    append_all(page, "<p class=\"note\">", count_text(overview.disagreements, "grid", "grids"),
+               " (marked) where <code>beam_summary.out</code> and <code>absolute_values.out</code> "
+               "disagree: they may come from different runs.</p>");
+  }
+  page +=
+      "<table class=\"envelope\"><tr><th>grid</th><th>x</th><th>largest |BM1|</th>"
+      "<th>load case</th><th>element</th><th>largest |shear1|</th><th>load case</th>"
+      "<th>element</th></tr>";
+  for (std::size_t row : rows) {
+    const grid_envelope& grid = overview.grids[row];
+    page += grid.agrees ? "<tr>" : "<tr class=\"differs\">";
+    append_cell(page, std::to_string(grid.file.grid));
+    append_cell(page, short_text(grid.file.x));
+    append_governing(page, grid.bm1);
+    append_governing(page, grid.shear1);
+    page += "</tr>";
+  }
+  page += "</table></section>\n";
+}
+
+}  // namespace
+
+std::string make_page(const results_overview& overview, std::string_view folder) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ";
+  append_escaped(page, folder);
+  page += "</title><style>";
+  page += style;
+  page += "</style></head>\n<body>\n";
+  append_heading(page, overview, folder);
+  if (overview.force_lines > 0) {
+    append_legend(page, overview);
+    page += "<div class=\"diagrams\">\n";
+    for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+      append_all(page, "<figure><h2>", quantity_name(quantity), "</h2>");
+      append_diagram_svg(page, overview, quantity);
+      page += "</figure>\n";
+    }
+    page += "</div>\n";
+    append_envelope_table(page, overview);
+  }
+  page += "<div id=\"tip\" hidden></div>\n<script>";
+  page += script;
+  page += "</script>\n</body></html>\n";
+  return page;
+}
+
+}  // namespace quorlan

@@ -1,0 +1,90 @@
+// quorlan-diagrams [OPTION]... [DIR]: the moment and shear diagrams of the
+// result files in DIR as one web page.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_line/command_line.h"
+#include "diagrams/diagrams_failure.h"
+#include "diagrams/diagrams_run.h"
+#include "version.h"
+
+namespace {
+
+constexpr std::string_view program = "quorlan-diagrams";
+
+constexpr std::string_view help_text =
+    R"(Usage: quorlan-diagrams [OPTION]... [DIR]
+Draw the bending moment and shear diagrams of a quorlan run as one web page.
+
+Reads beam_summary.out and absolute_values.out in DIR (by default the working
+folder) and writes DIR/diagrams.html: one self-contained page, with the BM1,
+BM2, shear1 and shear2 diagrams against x, one curve per load case, the
+envelope, and the grid that governs it, that opens in any browser without a
+network.
+
+  -o, --output=FILE  write the page to FILE instead; - for standard output
+      --csv=FILE     also write beam_summary.out as one CSV table to FILE,
+                     with the load case of every line
+  -h, --help         show this help and exit
+  -V, --version      show the version and exit
+
+The result files do not mark the listing's load cases: the k-th pair of lines
+(end A, end B) of an element in beam_summary.out is taken as load case k.
+
+Exit status: 0 when the page was written, 1 when it could not be, 2 for bad
+usage.
+)";
+
+enum option_id { output, csv, help, version };
+
+constexpr std::array<quorlan::option_entry, 4> options_table{{
+    {"output", 'o', quorlan::option_argument::required, output},
+    {"csv", '\0', quorlan::option_argument::required, csv},
+    {"help", 'h', quorlan::option_argument::none, help},
+    {"version", 'V', quorlan::option_argument::none, version},
+}};
+
+void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  quorlan::parsed_command_line line = quorlan::parse_command_line(args, options_table);
+  if (!line.error.empty()) return quorlan::usage_error(program, line.error);
+  quorlan::diagrams_options options;
+  for (const quorlan::given_option& option : line.options) {
+    switch (option.id) {
+      case help:
+        print(help_text);
+        return quorlan::close_standard_output(program, 0);
+      case version:
+        print(std::string(program) + " " + std::string(quorlan::program_version) + "\n");
+        return quorlan::close_standard_output(program, 0);
+      case output:
+        options.page_path = option.value;
+        break;
+      case csv:
+        options.csv_path = option.value;
+        break;
+    }
+  }
+  if (line.operands.size() > 1) {
+    return quorlan::usage_error(program, quorlan::extra_operand(line.operands[1]));
+  }
+  if (!line.operands.empty()) options.folder = line.operands.front();
+  if (options.page_path == "-" && options.csv_path == "-") {
+    return quorlan::usage_error(program, "the page and the CSV table cannot both go to '-'");
+  }
+  try {
+    quorlan::run_diagrams(options);
+  } catch (const quorlan::diagrams_failure& failure) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program.data(), failure.message.c_str());
+    return 1;
+  }
+  return quorlan::close_standard_output(program, 0);
+}

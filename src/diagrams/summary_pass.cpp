@@ -1,0 +1,187 @@
+#include "diagrams/summary_pass.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "concurrency/thread_budget.h"
+#include "concurrency/thread_team.h"
+#include "diagrams/diagrams_failure.h"
+#include "diagrams/line_blocks.h"
+#include "text/scan.h"
+
+namespace quorlan {
+
+namespace {
+
+// Smaller parts cost more to start than they save.
+constexpr std::uint64_t smallest_part = std::uint64_t{8} << 20;
+// Blocks of a part's reads, and of the short reads that find where parts start.
+constexpr std::size_t part_block = std::size_t{1} << 20;
+constexpr std::size_t look_block = std::size_t{64} << 10;
+
+struct part_range {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool whole_file = false;  // read to its end, whatever it is (a pipe, a file that grows)
+};
+
+line_blocks open_part(const std::string& path, const part_range& range) {
+  if (range.whole_file) return line_blocks(path);
+  return line_blocks(path, range.begin, range.end, part_block);
+}
+
+// What stops a part: a line that cannot be read, or the file itself.
+struct part_failure {
+  std::uint64_t line = 0;  // in the part, from 1; 0 for a failure of the file
+  std::string message;
+};
+
+struct part_state {
+  part_range range;
+  std::uint64_t lines = 0;
+  std::unordered_map<std::int32_t, std::uint32_t> end_a_lines;  // then: those before the part
+  std::optional<part_failure> failure;
+};
+
+bool is_end_a_line(std::string_view text) {
+  summary_line line;
+  return read_summary_line(text, line) && line.end == beam_end::a;
+}
+
+// The start of the first end-A line at or after `target`, so that no part
+// begins between the two lines of an element.
+std::uint64_t part_start(const std::string& path, std::uint64_t target, std::uint64_t size) {
+  line_blocks file(path, target - 1, size, look_block);
+  std::string_view text;
+  file.next(text);  // the line that holds byte target - 1
+  while (file.next(text)) {
+    if (is_end_a_line(text)) return file.line_offset();
+  }
+  return size;
+}
+
+std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t size,
+                                       std::size_t count) {
+  std::vector<std::uint64_t> starts = {0};
+  for (std::size_t i = 1; i < count; ++i) {
+    std::uint64_t start = part_start(path, size / count * i, size);
+    if (start > starts.back() && start < size) starts.push_back(start);
+  }
+  std::vector<part_state> parts(starts.size());
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    parts[i].range = {starts[i], i + 1 < starts.size() ? starts[i + 1] : size};
+  }
+  return parts;
+}
+
+// The end-A line of the two forms: " \t" follows its z, its fifth field.
+bool has_end_a_form(std::string_view text) {
+  std::size_t tab = std::string_view::npos;
+  for (int i = 0; i < 5; ++i) {
+    tab = text.find('\t', tab + 1);
+    if (tab == std::string_view::npos) return false;
+  }
+  return tab > 0 && text[tab - 1] == ' ';
+}
+
+// The first look: lines, and end-A lines per element.
+void count_part(const std::string& path, part_state& part) {
+  try {
+    line_blocks file = open_part(path, part.range);
+    std::string_view text;
+    while (file.next(text)) {
+      std::int32_t element = 0;
+      line_cursor in(text);
+      if (has_end_a_form(text) && scan_integer(in, element) == scan_result::assigned) {
+        ++part.end_a_lines[element];
+      }
+    }
+    part.lines = file.line_number();
+  } catch (const diagrams_failure& failure) {
+    part.failure = part_failure{0, failure.message};
+  }
+}
+
+// Each part's counts become those of the parts before it.
+void count_cases_before(std::vector<part_state>& parts) {
+  std::unordered_map<std::int32_t, std::uint32_t> seen;
+  for (part_state& part : parts) {
+    for (auto& [element, count] : part.end_a_lines) {
+      std::uint32_t& total = seen[element];
+      std::uint32_t before = total;
+      total += count;
+      count = before;
+    }
+  }
+}
+
+void gather_part(const std::string& path, part_state& part, results_gatherer& gatherer,
+                 csv_table* csv) {
+  try {
+    line_blocks file = open_part(path, part.range);
+    std::string_view text;
+    summary_line line;
+    while (file.next(text)) {
+      std::string problem =
+          read_summary_line(text, line) ? gatherer.add(line) : "not a line of beam_summary.out";
+      if (!problem.empty()) {
+        part.failure = part_failure{file.line_number(), problem};
+        return;
+      }
+      if (csv != nullptr) csv->add(line, gatherer.last_load_case());
+    }
+    gatherer.finish();
+  } catch (const diagrams_failure& failure) {
+    part.failure = part_failure{0, failure.message};
+  }
+}
+
+// The first failure in file order, with its line numbered in the whole file.
+void throw_first_failure(const std::string& path, const std::vector<part_state>& parts) {
+  std::uint64_t lines_before = 0;
+  for (const part_state& part : parts) {
+    if (part.failure) {
+      if (part.failure->line == 0) throw diagrams_failure{part.failure->message};
+      throw diagrams_failure{path + ":" + std::to_string(lines_before + part.failure->line) + ": " +
+                             part.failure->message};
+    }
+    lines_before += part.lines;
+  }
+}
+
+}  // namespace
+
+results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
+                              csv_table* csv, std::size_t parts_asked) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
+  std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+  std::size_t count =
+      parts_asked != 0 ? parts_asked
+                       : std::clamp<std::uint64_t>(size / smallest_part, 1,
+                                                   thread_budget::of_this_process().processors());
+  if (csv != nullptr || size == 0) count = 1;
+  std::vector<part_state> parts(1);
+  parts[0].range = {0, size, true};
+  if (count > 1) parts = cut_into_parts(path, size, count);
+  thread_team team("quorlan-reader", parts.size() - 1);
+  if (parts.size() > 1) {
+    team.run(parts.size(), [&](std::size_t i) { count_part(path, parts[i]); });
+    throw_first_failure(path, parts);
+    count_cases_before(parts);
+  }
+  std::vector<results_gatherer> gatherers;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    gatherers.emplace_back(grids, columns, std::move(parts[i].end_a_lines), i);
+  }
+  team.run(parts.size(), [&](std::size_t i) { gather_part(path, parts[i], gatherers[i], csv); });
+  throw_first_failure(path, parts);
+  return merge_parts(grids, gatherers);
+}
+
+}  // namespace quorlan

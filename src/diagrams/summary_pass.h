@@ -1,0 +1,23 @@
+// The pass over beam_summary.out. A large file is read in parts side by
+// side: a first look counts each part's end-A lines per element, which
+// numbers the load cases of every part before it is read in full, and the
+// parts' results are merged in file order, so that the page is the same
+// whatever the number of parts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "diagrams/csv_table.h"
+#include "diagrams/results_overview.h"
+
+namespace quorlan {
+
+// Throws diagrams_failure at the first line, in file order, that cannot be
+// read. `csv`, when given, receives every line in file order; the file is
+// then read as one part. `parts` 0 cuts the file by its size and the
+// processors there are.
+results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
+                              csv_table* csv, std::size_t parts = 0);
+
+}  // namespace quorlan

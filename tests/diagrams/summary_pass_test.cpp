@@ -1,0 +1,103 @@
+#include "diagrams/summary_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "diagrams/diagram_svg.h"
+#include "diagrams/diagrams_failure.h"
+#include "diagrams/html_page.h"
+#include "support/scratch_run.h"
+#include "text/format.h"
+
+namespace quorlan {
+namespace {
+
+using testing::scratch_dir;
+
+std::string real(double value) {
+  char text[max_conversion_chars];
+  return std::string(text, write_exponential(text, value, 12, 4));
+}
+
+// A summary line in quorlan's two forms.
+std::string summary_line_text(std::int32_t element, std::int32_t grid, beam_end end, double x,
+                              const std::vector<double>& forces) {
+  std::string line = std::to_string(element) + " \t " + std::to_string(grid) + " \t " + real(x) +
+                     " \t " + real(0) + " \t " + real(0) + (end == beam_end::a ? " \t " : "\t ");
+  for (std::size_t i = 0; i < forces.size(); ++i) line += (i > 0 ? " \t " : "") + real(forces[i]);
+  return line + (end == beam_end::a ? "  \n" : "\n");
+}
+
+// 300 elements on a line, 14 load cases in which the elements come in a
+// shuffled order, and a section that ends after an end-A line.
+std::string many_cases() {
+  std::mt19937 random(5);
+  std::normal_distribution<double> force(0, 100);
+  std::vector<std::int32_t> elements(300);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = static_cast<std::int32_t>(i + 1);
+  std::string text;
+  for (int load_case = 1; load_case <= 14; ++load_case) {
+    std::shuffle(elements.begin(), elements.end(), random);
+    for (std::int32_t element : elements) {
+      auto forces = [&] {
+        return std::vector<double>{
+            force(random), force(random), force(random), force(random), 0, 0};
+      };
+      text += summary_line_text(element, element, beam_end::a, element * 0.5, forces());
+      if (load_case == 3 && element == 7) continue;
+      text += summary_line_text(element, element + 1, beam_end::b, element * 0.5 + 0.5, forces());
+    }
+  }
+  return text;
+}
+
+grid_index grids_of_the_line() {
+  std::vector<envelope_line> grids;
+  for (std::int32_t grid = 1; grid <= 301; ++grid) grids.push_back({grid, grid * 0.5, 0, 0});
+  return grid_index(std::move(grids));
+}
+
+TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
+  scratch_dir dir;
+  dir.write("beam_summary.out", many_cases());
+  grid_index grids = grids_of_the_line();
+  results_overview whole =
+      read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1);
+  EXPECT_EQ(whole.force_lines, 14u * 600 - 1);
+  EXPECT_EQ(whole.load_cases, 14u);
+  EXPECT_EQ(whole.elements, 300u);
+  std::string page = make_page(whole, "dir");
+  for (std::size_t parts : {2, 3, 8, 50}) {
+    SCOPED_TRACE(parts);
+    results_overview cut =
+        read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+    EXPECT_EQ(make_page(cut, "dir"), page);
+  }
+}
+
+TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
+  scratch_dir dir;
+  std::string text = many_cases();
+  std::size_t at = 0;
+  for (int line = 1; line < 7000; ++line) at = text.find('\n', at) + 1;
+  text.insert(at, "bad line\n");  // line 7000
+  dir.write("beam_summary.out", text + "another bad line\n");
+  grid_index grids = grids_of_the_line();
+  for (std::size_t parts : {1, 4}) {
+    SCOPED_TRACE(parts);
+    try {
+      read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+      ADD_FAILURE() << "no failure";
+    } catch (const diagrams_failure& failure) {
+      EXPECT_EQ(failure.message,
+                dir.file("beam_summary.out") + ":7000: not a line of beam_summary.out");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorlan
