@@ -3,7 +3,10 @@
 # Chromium, for the browser test of quorlan-diagrams, may fail to install on
 # some machines: that test is then skipped, and this script still succeeds.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev clang-14 libclang-rt-14-dev zlib1g-dev)
+# groff-base, man-db, dpkg-dev and lintian: the install test renders the manual
+# pages, computes the package's dependencies and checks the package.
+packages=(cmake g++ make libgtest-dev clang-14 libclang-rt-14-dev zlib1g-dev groff-base man-db
+  dpkg-dev lintian)
 optional=(chromium)
 missing=()
 for package in "${packages[@]}"; do
