@@ -148,14 +148,15 @@ void throw_first_failure(const std::string& path, const std::vector<part_state>&
   for (const part_state& part : parts) {
     if (part.failure) {
       if (part.failure->line == 0) throw diagrams_failure{part.failure->message};
-      throw diagrams_failure{path + ":" + std::to_string(lines_before + part.failure->line) + ": " +
-                             part.failure->message};
+      throw line_failure(path, lines_before + part.failure->line, part.failure->message);
     }
     lines_before += part.lines;
   }
 }
 
 }  // namespace
+
+void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
 results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
                               csv_table* csv, std::size_t parts_asked) {
