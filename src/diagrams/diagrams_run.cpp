@@ -23,10 +23,6 @@ std::string in_folder(const std::string& folder, const char* name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-diagrams_failure line_failure(const line_blocks& file, const std::string& reason) {
-  return {file.path() + ":" + std::to_string(file.line_number()) + ": " + reason};
-}
-
 std::vector<envelope_line> read_envelopes(const std::string& path) {
   line_blocks file(path);
   std::vector<envelope_line> grids;
@@ -34,7 +30,7 @@ std::vector<envelope_line> read_envelopes(const std::string& path) {
   while (file.next(text)) {
     envelope_line line;
     if (!read_envelope_line(text, line)) {
-      throw line_failure(file, "not a line of absolute_values.out");
+      throw line_failure(path, file.line_number(), "not a line of absolute_values.out");
     }
     grids.push_back(line);
   }
@@ -45,7 +41,7 @@ std::vector<envelope_line> read_envelopes(const std::string& path) {
 
 void run_diagrams(const diagrams_options& options) {
   std::string summary = in_folder(options.folder, "beam_summary.out");
-  line_blocks{summary};  // a missing summary is named before a missing envelope file
+  check_readable(summary);  // a missing summary is named before a missing envelope file
   grid_index grids(read_envelopes(in_folder(options.folder, "absolute_values.out")));
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;

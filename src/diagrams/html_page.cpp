@@ -180,11 +180,11 @@ std::vector<std::size_t> table_rows(const results_overview& overview) {
       largest_shear1 = std::max(largest_shear1, grid.shear1.value);
     }
   }
-  auto rank = [&](std::size_t row) {
-    return table_rank(overview.grids[row], largest_bm1, largest_shear1);
-  };
+  std::vector<double> ranks(rows.size());
+  for (std::size_t row : rows)
+    ranks[row] = table_rank(overview.grids[row], largest_bm1, largest_shear1);
   std::stable_sort(rows.begin(), rows.end(),
-                   [&](std::size_t a, std::size_t b) { return rank(a) > rank(b); });
+                   [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
   rows.resize(table_cut);
   std::sort(rows.begin(), rows.end());
   return rows;

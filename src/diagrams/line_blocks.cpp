@@ -14,6 +14,11 @@ diagrams_failure file_failure(const std::string& path, int error) {
   return {"'" + path + "': " + std::strerror(error)};
 }
 
+diagrams_failure line_failure(const std::string& path, std::uint64_t line,
+                              const std::string& reason) {
+  return {path + ":" + std::to_string(line) + ": " + reason};
+}
+
 line_blocks::line_blocks(const std::string& path, std::size_t block_size)
     : path_(path), block_size_(block_size == 0 ? 1 : block_size), buffer_(block_size_) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -31,7 +31,6 @@ class line_blocks {
   std::uint64_t line_number() const { return line_number_; }
   // Where in the file the line next() returned last begins.
   std::uint64_t line_offset() const { return line_offset_; }
-  const std::string& path() const { return path_; }
 
  private:
   bool fill();

@@ -48,7 +48,7 @@ reduced_curve envelope_band(const grid_index& grids, std::size_t columns, bool s
   for (std::size_t row = 0; row < grids.rows.size(); ++row) {
     const envelope_line& grid = grids.rows[row];
     double value = shear ? grid.shear1 : grid.bm1;
-    if (grids.first_row.at(grid.grid) != row || !std::isfinite(grid.x) || !std::isfinite(value)) {
+    if (*grids.first_row.get(grid.grid) != row || !std::isfinite(grid.x) || !std::isfinite(value)) {
       continue;
     }
     reducer.add({grid.x, value, 0, grid.grid, 0, other_end::none, row});
@@ -69,7 +69,7 @@ grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(g
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    first_row.try_emplace(rows[row].grid, row);
+    if (first_row.get(rows[row].grid) == nullptr) first_row[rows[row].grid] = row;
     if (std::isfinite(rows[row].x)) {
       low = std::min(low, rows[row].x);
       high = std::max(high, rows[row].x);
@@ -80,23 +80,24 @@ grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(g
 }
 
 results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns,
-                                   std::unordered_map<std::int32_t, std::uint32_t> cases_before,
-                                   std::size_t part)
+                                   id_table<std::uint32_t> cases_before, std::size_t part)
     : grids_(grids),
       columns_(columns),
       pairs_seen_(std::move(cases_before)),
-      sequence_(std::uint64_t{part} << part_shift),
-      governing_(grids.rows.size()) {}
+      sequence_(std::uint64_t{part} << part_shift) {}
 
 std::string results_gatherer::add(const summary_line& line) {
-  if (!grids_.first_row.contains(line.grid)) {
+  // Made here, on the thread that reads the part.
+  if (governing_.empty()) governing_.resize(grids_.rows.size());
+  const std::size_t* row = grids_.first_row.get(line.grid);
+  if (row == nullptr) {
     return "grid " + std::to_string(line.grid) + " is not in absolute_values.out";
   }
   if (line.end == beam_end::a) {
     if (pending_a_) take(*pending_a_, nullptr);
     last_load_case_ = ++pairs_seen_[line.element];
     if (last_load_case_ == 1) ++new_elements_;
-    pending_a_ = numbered_line{line, last_load_case_};
+    pending_a_ = numbered_line{line, last_load_case_, *row};
     return {};
   }
   if (!pending_a_ || pending_a_->line.element != line.element) {
@@ -106,7 +107,7 @@ std::string results_gatherer::add(const summary_line& line) {
   numbered_line a = *pending_a_;
   pending_a_.reset();
   take(a, &line);
-  take({line, a.load_case}, &a.line);
+  take({line, a.load_case, *row}, &a.line);
   return {};
 }
 
@@ -123,7 +124,7 @@ void results_gatherer::take(const numbered_line& numbered, const summary_line* p
     raise_largest(largest_[quantity], {line.forces[quantity], line.element, line.grid,
                                        line.position[0], numbered.load_case});
   }
-  governing_pair& governing = governing_[grids_.first_row.at(line.grid)];
+  governing_pair& governing = governing_[numbered.grid_row];
   raise_governing(governing.bm1, {std::fabs(line.forces[bm1]), line.element, numbered.load_case});
   raise_governing(governing.shear1,
                   {std::fabs(line.forces[shear1]), line.element, numbered.load_case});
@@ -174,7 +175,7 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
         }
       }
     }
-    for (std::size_t row = 0; row < governing.size(); ++row) {
+    for (std::size_t row = 0; row < part.governing_.size(); ++row) {
       raise_governing(governing[row].bm1, part.governing_[row].bm1);
       raise_governing(governing[row].shear1, part.governing_[row].shear1);
     }

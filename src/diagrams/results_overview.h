@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "diagrams/column_reducer.h"
+#include "diagrams/id_table.h"
 #include "diagrams/nice_axis.h"
 #include "diagrams/result_lines.h"
 
@@ -76,7 +76,7 @@ struct grid_index {
   explicit grid_index(std::vector<envelope_line> grid_lines);
 
   std::vector<envelope_line> rows;
-  std::unordered_map<std::int32_t, std::size_t> first_row;  // a grid's later rows get no values
+  id_table<std::size_t> first_row;  // a grid's later rows get no values
   nice_axis x_axis;
 };
 
@@ -88,8 +88,7 @@ class results_gatherer {
   // `cases_before`: each element's end-A lines in the parts before this one;
   // `part`: the part's place in the file.
   results_gatherer(const grid_index& grids, std::size_t columns,
-                   std::unordered_map<std::int32_t, std::uint32_t> cases_before = {},
-                   std::size_t part = 0);
+                   id_table<std::uint32_t> cases_before = {}, std::size_t part = 0);
 
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
@@ -105,6 +104,7 @@ class results_gatherer {
   struct numbered_line {
     summary_line line;
     std::uint32_t load_case;
+    std::size_t grid_row;
   };
   struct governing_pair {
     governing_line bm1;
@@ -116,7 +116,7 @@ class results_gatherer {
 
   const grid_index& grids_;
   std::size_t columns_;
-  std::unordered_map<std::int32_t, std::uint32_t> pairs_seen_;
+  id_table<std::uint32_t> pairs_seen_;
   std::optional<numbered_line> pending_a_;
   std::uint64_t sequence_;
   std::uint32_t last_load_case_ = 0;
@@ -126,7 +126,7 @@ class results_gatherer {
   std::uint32_t load_cases_ = 0;
   std::uint64_t left_out_ = 0;
   std::array<largest_value, diagram_count> largest_{};
-  std::vector<governing_pair> governing_;  // per row of grids_
+  std::vector<governing_pair> governing_;  // per row of grids_, once a line came
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers_;
 };
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
 #include "diagrams/diagrams_failure.h"
+#include "diagrams/id_table.h"
 #include "diagrams/line_blocks.h"
 #include "text/scan.h"
 
@@ -44,7 +44,7 @@ struct part_failure {
 struct part_state {
   part_range range;
   std::uint64_t lines = 0;
-  std::unordered_map<std::int32_t, std::uint32_t> end_a_lines;  // then: those before the part
+  id_table<std::uint32_t> end_a_lines;  // then: those before the part
   std::optional<part_failure> failure;
 };
 
@@ -109,13 +109,14 @@ void count_part(const std::string& path, part_state& part) {
 
 // Each part's counts become those of the parts before it.
 void count_cases_before(std::vector<part_state>& parts) {
-  std::unordered_map<std::int32_t, std::uint32_t> seen;
+  id_table<std::uint32_t> seen;
   for (part_state& part : parts) {
-    for (auto& [element, count] : part.end_a_lines) {
-      std::uint32_t& total = seen[element];
+    for (auto& entry : part.end_a_lines.slots()) {
+      if (!entry.used) continue;
+      std::uint32_t& total = seen[entry.id];
       std::uint32_t before = total;
-      total += count;
-      count = before;
+      total += entry.value;
+      entry.value = before;
     }
   }
 }
@@ -147,14 +148,15 @@ void throw_first_failure(const std::string& path, const std::vector<part_state>&
   for (const part_state& part : parts) {
     if (part.failure) {
       if (part.failure->line == 0) throw diagrams_failure{part.failure->message};
-      throw diagrams_failure{path + ":" + std::to_string(lines_before + part.failure->line) + ": " +
-                             part.failure->message};
+      throw line_failure(path, lines_before + part.failure->line, part.failure->message);
     }
     lines_before += part.lines;
   }
 }
 
 }  // namespace
+
+void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
 results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
                               csv_table* csv, std::size_t parts_asked) {
@@ -176,6 +178,7 @@ results_overview read_summary(const std::string& path, const grid_index& grids, 
     count_cases_before(parts);
   }
   std::vector<results_gatherer> gatherers;
+  gatherers.reserve(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {
     gatherers.emplace_back(grids, columns, std::move(parts[i].end_a_lines), i);
   }

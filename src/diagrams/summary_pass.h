@@ -13,6 +13,9 @@
 
 namespace quorlan {
 
+// Throws diagrams_failure when `path` cannot be opened for reading.
+void check_readable(const std::string& path);
+
 // Throws diagrams_failure at the first line, in file order, that cannot be
 // read. `csv`, when given, receives every line in file order; the file is
 // then read as one part. `parts` 0 cuts the file by its size and the

@@ -64,7 +64,8 @@ TEST(ResultLines, ReadsInfinitiesAndNans) {
   EXPECT_TRUE(std::isnan(grid.shear1));
 }
 
-// Every real as quorlan writes it reads as sscanf("%lf") reads it.
+// Every real as quorlan writes it ("%12.4e" and "%12.5e") reads as
+// sscanf("%lf") reads it.
 TEST(ResultLines, ReadsRealsAsTheCLibraryDoes) {
   std::mt19937_64 random(3);
   std::uniform_int_distribution<int> exponent(-330, 310);
@@ -74,7 +75,7 @@ TEST(ResultLines, ReadsRealsAsTheCLibraryDoes) {
                               : std::ldexp(double(random() >> 11), exponent(random) / 10 * 3);
     if (i == 0) value = -0.0;
     char text[max_conversion_chars];
-    std::string field(text, write_exponential(text, value, 12, 4));
+    std::string field(text, write_exponential(text, value, 12, 4 + i % 2));
     std::string line_text = "1 \t 2 \t " + field + " \t " + field + " \t " + field + "\t " + field;
     for (int f = 0; f < 5; ++f) line_text += " \t " + field;
     summary_line line;
