@@ -149,8 +149,8 @@ int close_standard_output(std::string_view program, int status) {
   bool flushed = std::fflush(stdout) == 0;
   if (flushed && !std::ferror(stdout)) return status;
   std::string reason = flushed || errno == 0 ? "" : std::string(": ") + std::strerror(errno);
-  std::fprintf(stderr, "%.*s: write error%s\n", static_cast<int>(program.size()), program.data(),
-               reason.c_str());
+  std::fprintf(stderr, "%.*s: write error on standard output%s\n", static_cast<int>(program.size()),
+               program.data(), reason.c_str());
   return 1;
 }
 

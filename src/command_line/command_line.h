@@ -48,7 +48,7 @@ int usage_error(std::string_view program, std::string_view reason);
 std::string extra_operand(std::string_view operand);
 
 // Flushes standard output and returns `status`, or 1 after "PROG: write
-// error: REASON" on standard error when standard output could not be
+// error on standard output: REASON" on standard error when standard output could not be
 // written (a full disk, a closed pipe), so that no failed write passes
 // silently.
 int close_standard_output(std::string_view program, int status);
