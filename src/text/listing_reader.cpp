@@ -132,7 +132,6 @@ void listing_reader::seek(std::uint64_t offset) {
   if (fd_ >= 0 && ::lseek(fd_, position, SEEK_SET) != position) {
     throw cannot_read(path_, errno);
   }
-  reached_.store(offset, std::memory_order_relaxed);
 }
 
 long listing_reader::read_at(std::uint64_t offset, char* into, std::size_t bytes) const {

@@ -77,7 +77,9 @@ class listing_reader {
   // Reads up to `bytes` at `offset` without moving the position, from any
   // thread: the bytes read, 0 at the end, -1 on a read error.
   long read_at(std::uint64_t offset, char* into, std::size_t bytes) const;
-  // How far the reading has come, in bytes, for a progress meter on another thread.
+  // How far the reading has come, in bytes, for a progress meter on another
+  // thread: the end of what was read last, kept over a rewind until the
+  // next pass reads.
   std::uint64_t reached() const { return reached_.load(std::memory_order_relaxed); }
   std::uint64_t size() const { return size_; }
 
