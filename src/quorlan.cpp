@@ -165,6 +165,9 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
   } catch (const run_failure& failure) {
     report(state, failure);
     status = 1;
+  } catch (const listing_read_error& failed) {
+    report(state, cannot_read(state.listing_name, failed.error));
+    status = 1;
   }
   if (std::optional<run_failure> failed = finish_outputs(state)) {
     report(state, *failed);

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "run_failure.h"
 #include "text/line_search.h"
 
 namespace quorlan {
@@ -47,7 +46,6 @@ bool listing_reader::open(const std::string& path) {
     return false;
   }
   fd_ = fd;
-  path_ = path;
   identity_ = {info.st_dev, info.st_ino, true};
   size_ = static_cast<std::uint64_t>(info.st_size);
   return true;
@@ -76,7 +74,7 @@ bool listing_reader::fill() {
       at_end_ = true;
       return false;
     }
-    if (errno != EINTR) throw cannot_read(path_, errno);
+    if (errno != EINTR) throw listing_read_error{errno};
   }
 }
 
@@ -130,7 +128,7 @@ void listing_reader::seek(std::uint64_t offset) {
   at_end_ = false;
   auto position = static_cast<off_t>(offset);
   if (fd_ >= 0 && ::lseek(fd_, position, SEEK_SET) != position) {
-    throw cannot_read(path_, errno);
+    throw listing_read_error{errno};
   }
 }
 

@@ -26,6 +26,11 @@ struct file_identity {
 // True when `name` exists and is the file `listing`.
 bool names_file(const std::string& name, const file_identity& listing);
 
+// Thrown when the listing cannot be read on: the errno met.
+struct listing_read_error {
+  int error;
+};
+
 class listing_reader {
  public:
   static constexpr std::size_t default_block_size = std::size_t{1} << 20;
@@ -89,7 +94,6 @@ class listing_reader {
   std::size_t buffer_line();
 
   int fd_ = -1;
-  std::string path_;
   file_identity identity_;
   std::size_t block_size_;
   std::vector<char> buffer_;

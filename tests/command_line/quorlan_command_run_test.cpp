@@ -240,6 +240,10 @@ TEST(QuorlanCommandRun, SaysWhyEachFailureHappened) {
       {"a directory", model, "folder\n", "quorlan: cannot open 'folder': Is a directory\n",
        testing::failed_to_open("folder")},
       {"no name", model, "", "quorlan: no listing name given\n", testing::failed_to_open("")},
+      // Reading a process's memory at offset 0, where nothing is mapped, fails.
+      {"a listing that cannot be read", model, "/proc/self/mem\n",
+       "quorlan: cannot read '/proc/self/mem': Input/output error\n",
+       " Failed to read file: /proc/self/mem \n"},
       {"a result file that is a directory", model, "model.lis\n",
        "quorlan: cannot create 'key.out': Is a directory\n", testing::failed_to_open("key.out")},
       {"a file that cannot be written", model, "model.lis\n",
