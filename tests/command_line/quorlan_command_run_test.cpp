@@ -20,9 +20,9 @@ namespace {
 
 using testing::lines;
 
-const std::string grids = "      G R I D   P O I N T   D E F I N I T I O N";
-const std::string beams = "      B E A M   E L E M E N T   D E F I N I T I O N";
-const std::string forces = "      F O R C E S   I N   B E A M   E L E M E N T S";
+const std::string& grids = testing::grids_title_line;
+const std::string& beams = testing::beams_title_line;
+const std::string& forces = testing::forces_title_line;
 
 // Grids 1 and 2; element 101 joins them, element 103 joins 2 and grid 4,
 // which the model lacks. Line numbers are those of the listing.

@@ -15,9 +15,9 @@ namespace {
 
 using testing::lines;
 
-const std::string forces = "      F O R C E S   I N   B E A M   E L E M E N T S";
-const std::string beams = "      B E A M   E L E M E N T   D E F I N I T I O N";
-const std::string grids = "      G R I D   P O I N T   D E F I N I T I O N";
+const std::string& forces = testing::forces_title_line;
+const std::string& beams = testing::beams_title_line;
+const std::string& grids = testing::grids_title_line;
 
 // Grids 1, 2 and 3 at x = 0, 2 and 5; element 101 joins 1 and 2, 102 joins 2 and 3.
 std::string model() {

@@ -19,6 +19,11 @@ inline constexpr std::array<std::string_view, 8> fixed_outputs = {
     "beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
     "shear2.out",       "grids.out", "key.out", "absolute_values.out"};
 
+// Title lines of fixture listings, indented as listings print them.
+inline const std::string grids_title_line = "      G R I D   P O I N T   D E F I N I T I O N";
+inline const std::string beams_title_line = "      B E A M   E L E M E N T   D E F I N I T I O N";
+inline const std::string forces_title_line = "      F O R C E S   I N   B E A M   E L E M E N T S";
+
 // The banner and its credit line, which every run prints first.
 inline constexpr std::string_view banner_lines =
     "\n quorlan  version 1.1, March 31, 2006 \n"
