@@ -147,7 +147,7 @@ class force_pipeline {
         io_.console.text() += title.text;
       }
     }
-    io_.console.written();
+    io_.console.flush_if_full();
     append(output_slot::beam_summary, batch.summary, lent);
     for (std::size_t i = 0; i < curve_outputs.size(); ++i) {
       append(curve_outputs[i], batch.curves[i], lent);

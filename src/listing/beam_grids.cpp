@@ -22,7 +22,7 @@ std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key
         auto key = static_cast<std::int32_t>(elements.size());
         for (out_file* out : {&console, &key_file}) {
           append_key_line(out->text(), key, element_id, end_a_grid, end_b_grid);
-          out->written();
+          out->flush_if_full();
         }
       });
 }

@@ -54,7 +54,7 @@ void census_rows(census_reader& reader, const force_line& force, out_file& conso
     text += ' ';
     text.append(number, write_integer(number, force.element_id));
     text += " \n";
-    console.written();
+    console.flush_if_full();
   }
   reader.convert_reals();
 }
@@ -81,7 +81,7 @@ void create_element_files(element_census& census, out_file& console) {
     auto [names, first] = listed.try_emplace(id);
     if (first) names->second = created_names(census.files, id, console);
     console.text() += names->second;
-    console.written();
+    console.flush_if_full();
   });
 }
 

@@ -20,7 +20,7 @@ std::size_t grids_position(listing_reader& listing, out_file& console, out_file&
         node.add({grid_id, x, y, z});
         append_grid_block(grids_file.text(), static_cast<std::int32_t>(node.rows().size()), grid_id,
                           x, y, z);
-        grids_file.written();
+        grids_file.flush_if_full();
       });
 }
 

@@ -21,7 +21,7 @@ void append_title_echo(std::string& out, std::string_view line) { print(out, " %
 title_echo echo_on(out_file& console) {
   return [&console](std::string_view line) {
     append_title_echo(console.text(), line);
-    console.written();
+    console.flush_if_full();
   };
 }
 

@@ -47,7 +47,7 @@ void out_file::append_borrowed(std::string_view piece, std::function<void()> don
   if (writer_ == nullptr || fd_ < 0 || error_ != 0) {
     buffer_.append(piece);
     done();
-    written();
+    flush_if_full();
     return;
   }
   flush();

@@ -31,9 +31,9 @@ class out_file {
   void write_through(background_writer& writer) { writer_ = &writer; }
   const std::string& name() const { return name_; }
 
-  // Append to text(), then call written(), which writes the block when it is large.
+  // Append to text(), then call flush_if_full(), which writes the block when it is large.
   std::string& text() { return buffer_; }
-  void written() {
+  void flush_if_full() {
     if (buffer_.size() >= flush_size) flush();
   }
   // Writes `piece` after the text before it without copying it: the
