@@ -26,13 +26,13 @@ struct force_batch {
     std::size_t b_begin, b_end;        // b_begin == b_end: the rows ended after end A
     std::uint64_t a_offset, b_offset;  // where the rows start in the listing
   };
-  struct title_echo {
+  struct titles_to_print {
     std::size_t before_pair;  // echoed before this pair is written
     std::string text;
   };
   std::string text;
   std::vector<row_pair> pairs;
-  std::vector<title_echo> titles;
+  std::vector<titles_to_print> titles;
 
   // What the rows write, a row at a time: its line of element_text, which
   // holds them one after the other, and where its other lines start.

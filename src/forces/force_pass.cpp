@@ -57,7 +57,7 @@ class force_pipeline {
 
   // Titles are echoed when their batch reaches the files, so that a run
   // that stops shows only the titles met before the row that stopped it.
-  void echo(std::string_view title_line) { append_title_echo(title_echoes_, title_line); }
+  void echo(std::string_view title_line) { append_echoed_title(echoed_titles_, title_line); }
 
   void read_rows() {
     take_titles();
@@ -105,9 +105,9 @@ class force_pipeline {
   }
 
   void take_titles() {
-    if (title_echoes_.empty()) return;
-    current().titles.push_back({current().pairs.size(), std::move(title_echoes_)});
-    title_echoes_.clear();
+    if (echoed_titles_.empty()) return;
+    current().titles.push_back({current().pairs.size(), std::move(echoed_titles_)});
+    echoed_titles_.clear();
   }
 
   // Each batch handed in is added to the files by one commit, in order.
@@ -142,7 +142,7 @@ class force_pipeline {
     if (batch.used_earlier_values) write_batch(batch, values_, model_);
     find_element_files(batch);
     values_ = batch.last_values;
-    for (const force_batch::title_echo& title : batch.titles) {
+    for (const force_batch::titles_to_print& title : batch.titles) {
       if (!batch.failure || title.before_pair <= batch.pairs_written) {
         io_.console.text() += title.text;
       }
@@ -190,7 +190,7 @@ class force_pipeline {
   force_line values_;  // those after the last batch added to the files
   std::uint64_t force_lines_ = 0;
   const force_model model_;
-  std::string title_echoes_;  // met since the last rows
+  std::string echoed_titles_;  // met since the last rows
   object_pool<force_batch> pool_;
   std::unique_ptr<force_batch> batch_;
   ordered_pipeline<force_batch> workers_;

@@ -16,16 +16,16 @@ bool skip_heading_lines(listing_reader& listing) {
 
 }  // namespace
 
-void append_title_echo(std::string& out, std::string_view line) { print(out, " %s \n", {line}); }
+void append_echoed_title(std::string& out, std::string_view line) { print(out, " %s \n", {line}); }
 
-title_echo echo_on(out_file& console) {
+title_handler echo_on(out_file& console) {
   return [&console](std::string_view line) {
-    append_title_echo(console.text(), line);
+    append_echoed_title(console.text(), line);
     console.flush_if_full();
   };
 }
 
-std::size_t section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
+std::size_t section_scan(listing_reader& listing, std::string_view title, const title_handler& echo,
                          const std::function<void()>& rows, rewind_at_end rewind,
                          const std::vector<std::uint64_t>* title_lines) {
   std::size_t next_title = 0;

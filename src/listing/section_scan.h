@@ -24,12 +24,12 @@ inline bool is_data_line(std::string_view line) { return line.find('E') != std::
 enum class rewind_at_end { no, yes };
 
 // What a pass does with each title line it meets: echo it.
-using title_echo = std::function<void(std::string_view line)>;
+using title_handler = std::function<void(std::string_view line)>;
 // The console's echo of a title line, " %s \n": the line keeps its own line
 // feed, so the echo ends with a line of one space.
-void append_title_echo(std::string& out, std::string_view line);
+void append_echoed_title(std::string& out, std::string_view line);
 // The usual echo: on the console, as the title is met.
-title_echo echo_on(out_file& console);
+title_handler echo_on(out_file& console);
 
 // Reads the listing to its end. At each line that holds `title` it hands
 // the line to `echo`, skips three lines and calls `rows`, which reads the
@@ -38,7 +38,7 @@ title_echo echo_on(out_file& console);
 // `title_lines`, when given, holds the start of every line in which the
 // title occurs, and the scan goes from one to the next. Returns the number
 // of sections met.
-std::size_t section_scan(listing_reader& listing, std::string_view title, const title_echo& echo,
+std::size_t section_scan(listing_reader& listing, std::string_view title, const title_handler& echo,
                          const std::function<void()>& rows, rewind_at_end rewind,
                          const std::vector<std::uint64_t>* title_lines = nullptr);
 

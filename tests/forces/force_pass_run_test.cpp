@@ -45,7 +45,7 @@ const std::string summary_101_b =
     "101 \t 2 \t  2.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t  3.0000e+001 \t -1.0000e+000 \t "
     " 1.0000e+001 \t  2.5000e+000 \t  3.5000e+000 \t  4.5000e+000\n";
 
-const std::string forces_echo = testing::title_echo(forces + "\n");
+const std::string forces_echo = testing::echoed_title(forces + "\n");
 
 // The runs that must give the same bytes on every processor and on one.
 using ForcePassRunOnProcessors = testing::processor_runs;
@@ -60,9 +60,9 @@ TEST(ForcePassRun, WritesEveryFileForOneElement) {
   EXPECT_EQ(run.console, testing::console_of_run(
                              "model.lis", {.census = forces_echo + " 101 \n",
                                            .file_names = " 101.bfa \n 101.bfb \n",
-                                           .beam_grids = testing::title_echo(beams + "\n") +
+                                           .beam_grids = testing::echoed_title(beams + "\n") +
                                                          "key 1  101 1 2  \nkey 2  102 2 3  \n",
-                                           .grids = testing::title_echo(grids + "\n"),
+                                           .grids = testing::echoed_title(grids + "\n"),
                                            .forces = forces_echo}));
   testing::expect_files(
       dir, {

@@ -36,7 +36,7 @@ TEST(GridsPositionRun, ContinuesRowsOverSectionsAndPages) {
             testing::grids_out({{"1", {"1.000000", "0.000000", "0.000000", "0.000000"}},
                                 {"102", {"102.000000", "1.500000", "-0.250000", "1000.000000"}},
                                 {"-7", {"-7.000000", "3.000000", "0.000000", "-0.000000"}}}));
-  const std::string echo = testing::title_echo(grid_title + "\n");
+  const std::string echo = testing::echoed_title(grid_title + "\n");
   EXPECT_EQ(run.console, testing::console_of_run("model.lis", {.grids = echo + echo}));
   // Grids that no force line reached have zero envelopes.
   EXPECT_EQ(dir.read("absolute_values.out"),
@@ -75,7 +75,7 @@ TEST(GridsPositionRun, ReadsCrlfListingsAndStopsAtATitleAfterTheLastRow) {
                                 {"9", {"9.000000", "1.000000", "0.000000", "0.000000"}},
                                 {"10", {"10.000000", "2.000000", "0.000000", "0.000000"}}}));
   EXPECT_EQ(run.console, testing::console_of_run(
-                             "model.lis", {.grids = testing::title_echo(grid_title + "\r\n")}));
+                             "model.lis", {.grids = testing::echoed_title(grid_title + "\r\n")}));
 }
 
 TEST(GridsPositionRun, FindsASectionAfterMillionsOfLines) {

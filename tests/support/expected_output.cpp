@@ -29,7 +29,7 @@ std::string not_found(std::string_view what, std::string_view id) {
   return cat({"\n Error: ", what, " ", id, " not found \n"});
 }
 
-std::string title_echo(std::string_view line_read) { return cat({" ", line_read, " \n"}); }
+std::string echoed_title(std::string_view line_read) { return cat({" ", line_read, " \n"}); }
 
 std::string console_of_run(std::string_view listing_name, const stage_lines& stages) {
   return cat({console_banner(), opened_lines(listing_name), census_heading, stages.census,

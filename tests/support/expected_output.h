@@ -53,7 +53,7 @@ inline constexpr std::string_view begin_output = "\n Begin output \n";
 
 // The echo of a title line, as read: with its line feed (and carriage
 // return) when it has them.
-std::string title_echo(std::string_view line_read);
+std::string echoed_title(std::string_view line_read);
 
 // What each stage prints after its heading; name only those that print
 // something ({.grids = ...}).
