@@ -91,7 +91,7 @@ bool read_fixed_layout(std::string_view rest, summary_line& line) {
     if (!next_real(line.forces[i], " \t ")) return false;
   }
   if (end_a && std::string_view(at, 2) != "  ") return false;
-  line.end = end_a ? beam_end::a : beam_end::b;
+  line.end = end_a ? element_end::a : element_end::b;
   return true;
 }
 
@@ -133,9 +133,9 @@ bool read_summary_line(std::string_view text, summary_line& line) {
   }
   // The two line forms differ right after z.
   if (fields.followed_by(" \t")) {
-    line.end = beam_end::a;
+    line.end = element_end::a;
   } else if (fields.followed_by("\t")) {
-    line.end = beam_end::b;
+    line.end = element_end::b;
   } else {
     return false;
   }

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quorlan {
+#include "results/element_end.h"
 
-enum class beam_end : std::uint8_t { a, b };
+namespace quorlan {
 
 // The force values of a summary line, in file order.
 enum force_value { bm1, bm2, shear1, shear2, value5, value6, force_value_count };
@@ -23,7 +23,7 @@ enum force_value { bm1, bm2, shear1, shear2, value5, value6, force_value_count }
 struct summary_line {
   std::int32_t element = 0;
   std::int32_t grid = 0;
-  beam_end end = beam_end::a;
+  element_end end = element_end::a;
   std::array<double, 3> position{};  // x, y, z of the end grid
   std::array<double, force_value_count> forces{};
 };

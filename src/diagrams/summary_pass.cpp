@@ -50,7 +50,7 @@ struct part_state {
 
 bool is_end_a_line(std::string_view text) {
   summary_line line;
-  return read_summary_line(text, line) && line.end == beam_end::a;
+  return read_summary_line(text, line) && line.end == element_end::a;
 }
 
 // The start of the first end-A line at or after `target`, so that no part

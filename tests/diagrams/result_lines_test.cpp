@@ -26,7 +26,7 @@ TEST(ResultLines, ReadsBothFormsOfTheSummaryLine) {
       a));
   EXPECT_EQ(a.element, 101);
   EXPECT_EQ(a.grid, 1);
-  EXPECT_EQ(a.end, beam_end::a);
+  EXPECT_EQ(a.end, element_end::a);
   EXPECT_EQ(a.position, (std::array<double, 3>{0, 0.001, -2}));
   EXPECT_EQ(a.forces, (std::array<double, 6>{112.5, 11.25, 60, 3, 0, -2.25}));
 
@@ -37,7 +37,7 @@ TEST(ResultLines, ReadsBothFormsOfTheSummaryLine) {
       b));
   EXPECT_EQ(b.element, -7);
   EXPECT_EQ(b.grid, 2147483647);
-  EXPECT_EQ(b.end, beam_end::b);
+  EXPECT_EQ(b.end, element_end::b);
   EXPECT_EQ(b.position[0], 2.5);
   EXPECT_EQ(b.forces[bm1], 1e300);
   EXPECT_EQ(b.forces[bm2], -1e-300);
@@ -49,7 +49,7 @@ TEST(ResultLines, ReadsInfinitiesAndNans) {
       "5 \t 6 \t          inf \t         -inf \t          nan\t         -nan \t  1.0000e+000 \t  "
       "1.0000e+000 \t  1.0000e+000 \t  1.0000e+000 \t          inf",
       line));
-  EXPECT_EQ(line.end, beam_end::b);
+  EXPECT_EQ(line.end, element_end::b);
   EXPECT_EQ(line.position[0], std::numeric_limits<double>::infinity());
   EXPECT_EQ(line.position[1], -std::numeric_limits<double>::infinity());
   EXPECT_TRUE(std::isnan(line.position[2]) && !std::signbit(line.position[2]));

@@ -24,12 +24,12 @@ std::string real(double value) {
 }
 
 // A summary line in quorlan's two forms.
-std::string summary_line_text(std::int32_t element, std::int32_t grid, beam_end end, double x,
+std::string summary_line_text(std::int32_t element, std::int32_t grid, element_end end, double x,
                               const std::vector<double>& forces) {
   std::string line = std::to_string(element) + " \t " + std::to_string(grid) + " \t " + real(x) +
-                     " \t " + real(0) + " \t " + real(0) + (end == beam_end::a ? " \t " : "\t ");
+                     " \t " + real(0) + " \t " + real(0) + (end == element_end::a ? " \t " : "\t ");
   for (std::size_t i = 0; i < forces.size(); ++i) line += (i > 0 ? " \t " : "") + real(forces[i]);
-  return line + (end == beam_end::a ? "  \n" : "\n");
+  return line + (end == element_end::a ? "  \n" : "\n");
 }
 
 // 300 elements on a line, 14 load cases in which the elements come in a
@@ -47,9 +47,10 @@ std::string many_cases() {
         return std::vector<double>{
             force(random), force(random), force(random), force(random), 0, 0};
       };
-      text += summary_line_text(element, element, beam_end::a, element * 0.5, forces());
+      text += summary_line_text(element, element, element_end::a, element * 0.5, forces());
       if (load_case == 3 && element == 7) continue;
-      text += summary_line_text(element, element + 1, beam_end::b, element * 0.5 + 0.5, forces());
+      text +=
+          summary_line_text(element, element + 1, element_end::b, element * 0.5 + 0.5, forces());
     }
   }
   return text;
