@@ -42,7 +42,7 @@ struct run_state {
   std::array<out_file, fixed_output_count> outputs;
   title_index titles;  // after the listing: its thread reads it
   force_line force;
-  grid_table node;
+  grid_table node;  // the grids: each one's position and envelopes
   element_table elements;
   element_census census;
   std::size_t files_created = 0;  // of the fixed result files

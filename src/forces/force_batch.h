@@ -71,7 +71,7 @@ struct force_batch {
 struct force_model {
   force_model(const element_table& element_rows, const grid_table& grid_rows);
   const element_table& elements;
-  const grid_table& node;
+  const grid_table& node;                // the grids, with their positions
   std::vector<grid_fields> coordinates;  // by grid row
 };
 

@@ -10,6 +10,7 @@
 
 namespace quorlan {
 
+// beam_grids reads the element definitions: the grids at each element's ends.
 // Reads every beam element definition section of `listing` into
 // `elements`, echoing the titles on `console` and listing each element as a
 // "key" line on `console` and in `key_file`; rewinds the listing.

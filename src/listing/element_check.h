@@ -21,6 +21,7 @@ struct element_census {
   element_files files;
 };
 
+// element_check takes the census of the elements in the force tables.
 // Reads the force sections of `listing` with formatted reads on the stream,
 // lists the ids on `console` and creates the two files of each element into
 // `census`; leaves in `force` the values its last read assigned and rewinds

@@ -10,8 +10,9 @@
 
 namespace quorlan {
 
-// One force row: the element id and the seven reals after it. A field that
-// a row lacks keeps the value of the row read before.
+// A force_line is one row of a force table: the element id and the seven
+// reals after it. A field that a row lacks keeps the value of the row read
+// before.
 struct force_line {
   std::int32_t element_id = 0;
   double lead = 0;  // read, never used

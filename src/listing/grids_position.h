@@ -10,6 +10,7 @@
 
 namespace quorlan {
 
+// grids_position reads the grid point definitions: each grid's position.
 // Reads every grid point definition section of `listing` into `node`,
 // echoing the titles on `console` and each grid to `grids_file`; rewinds
 // the listing and returns the number of sections met. `title_lines`, when
