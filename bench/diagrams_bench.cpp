@@ -7,13 +7,7 @@
 // (default 3) of quorlan-diagrams on them and of cat of beam_summary.out,
 // and prints the best times, their ratio, the sizes of the summary and of
 // the page, and the peak memory of quorlan-diagrams.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,46 +15,13 @@
 
 #include "concurrency/thread_budget.h"
 #include "make_listing.h"
-
-extern char** environ;
+#include "support/process_run.h"
 
 namespace fs = std::filesystem;
+using quorlan::testing::process_result;
+using quorlan::testing::run_timed;
 
 namespace {
-
-struct spawned {
-  double seconds = 0;
-  long peak_rss_kib = 0;
-  int status = -1;
-};
-
-// Runs argv in `folder` with standard input from `input` and standard
-// output to /dev/null.
-spawned run(const std::vector<std::string>& argv, const fs::path& folder,
-            const std::string& input = "/dev/null") {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  spawned result;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peak_rss_kib = usage.ru_maxrss;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return result;
-}
 
 struct settings {
   int size_mib = 256;
@@ -84,11 +45,8 @@ bool make_results(const settings& options, std::int32_t elements, const fs::path
   }
   if (fs::exists(results / "absolute_values.out")) return true;
   fs::create_directories(results);
-  fs::path name = results / ".listing-name";
-  std::FILE* f = std::fopen(name.c_str(), "w");
-  std::fprintf(f, "%s\n", listing.c_str());
-  std::fclose(f);
-  spawned quorlan = run({fs::absolute(options.quorlan).string()}, results, name.string());
+  process_result quorlan =
+      run_timed({fs::absolute(options.quorlan).string()}, results, listing.string() + "\n");
   if (quorlan.status != 0) std::fprintf(stderr, "quorlan exited with %d\n", quorlan.status);
   return quorlan.status == 0;
 }
@@ -103,8 +61,8 @@ int measure(const settings& options, std::int32_t elements) {
   double best_cat = 1e300;
   long peak = 0;
   for (int r = 0; r < options.runs; ++r) {
-    spawned cat = run({"cat", summary.string()}, results);
-    spawned drawn = run(diagrams, results);
+    process_result cat = run_timed({"cat", summary.string()}, results);
+    process_result drawn = run_timed(diagrams, results);
     if (drawn.status != 0 || cat.status != 0) {
       std::fprintf(stderr, "quorlan-diagrams exited with %d, cat with %d\n", drawn.status,
                    cat.status);

@@ -10,9 +10,7 @@
 //     compares the number reader and writer with sscanf/snprintf on COUNT
 //     generated values each.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 
 #include "concurrency/thread_budget.h"
 #include "make_listing.h"
+#include "support/process_run.h"
 #include "text/format.h"
 #include "text/scan.h"
 
@@ -38,39 +37,6 @@ namespace {
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct child_run {
-  double seconds = 0;
-  long peak_rss_kib = 0;
-  int status = -1;
-};
-
-// Runs argv in `folder` with stdin from `input` (or /dev/null) and stdout to /dev/null.
-child_run run_child(const std::vector<std::string>& argv, const fs::path& folder,
-                    const std::string& input, const std::string& output = "/dev/null") {
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
-    int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    if (::chdir(folder.c_str()) != 0) ::_exit(125);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(126);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  child_run result;
-  result.seconds = seconds_since(start);
-  result.peak_rss_kib = usage.ru_maxrss;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
 }
 
 void empty_folder(const fs::path& folder) {
@@ -92,7 +58,6 @@ output_summary summarize(const fs::path& folder) {
   output_summary summary;
   std::vector<char> block(1 << 20);
   for (const fs::path& file : files) {
-    if (file.filename() == ".stdin") continue;
     ++summary.files;
     int fd = ::open(file.c_str(), O_RDONLY);
     for (ssize_t got; (got = ::read(fd, block.data(), block.size())) > 0;) {
@@ -109,7 +74,7 @@ output_summary summarize(const fs::path& folder) {
 
 // The floor: read the listing once, then write `bytes` into one new file.
 double floor_seconds(const fs::path& listing, const fs::path& folder, std::uint64_t bytes) {
-  double read = run_child({"cat", listing.string()}, folder, "").seconds;
+  double read = testing::run_timed({"cat", listing.string()}, folder.string()).seconds;
   auto start = std::chrono::steady_clock::now();
   std::vector<char> block(1 << 20, 'x');
   int fd = ::open((folder / "floor.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -156,19 +121,13 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
       bench::make_listing(listing.string(), shape);
     }
     fs::path folder = out / "run";
-    fs::path input = out / "name.txt";
-    {
-      std::FILE* f = std::fopen(input.c_str(), "w");
-      std::fprintf(f, "%s\n", fs::absolute(listing).c_str());
-      std::fclose(f);
-    }
     std::vector<double> times, floors, creations;
     long peak = 0;
     output_summary summary;
     for (int r = 0; r < runs; ++r) {
       empty_folder(folder);
-      child_run run =
-          run_child({fs::absolute(quorlan).string()}, folder, fs::absolute(input).string());
+      testing::process_result run = testing::run_timed(
+          {fs::absolute(quorlan).string()}, folder.string(), fs::absolute(listing).string() + "\n");
       if (run.status != 0) {
         std::fprintf(stderr, "quorlan exited with %d\n", run.status);
         return 1;

@@ -323,15 +323,15 @@ TEST(QuorlanCommandRun, CompletesTheFilesWhenTheConsoleCannotBeWritten) {
   std::map<std::string, std::string> expected = results_in(reference, "model.lis");
   struct row {
     const char* name;
-    testing::console_to console;
+    testing::output_to console;
     std::string errors;
   };
   const row rows[] = {
-      {"standard output on /dev/full", testing::console_to::full_device,
+      {"standard output on /dev/full", testing::output_to::full_device,
        "quorlan: write error on standard output: No space left on device\n"},
-      {"standard output closed", testing::console_to::closed,
+      {"standard output closed", testing::output_to::closed,
        "quorlan: write error on standard output: Bad file descriptor\n"},
-      {"a pipe closed after one line", testing::console_to::pipe_read_once,
+      {"a pipe closed after one line", testing::output_to::pipe_read_once,
        "quorlan: write error on standard output: Broken pipe\n"},
   };
   for (const row& r : rows) {

@@ -12,7 +12,6 @@
 
 #include "diagrams/result_lines.h"
 #include "png_image.h"
-#include "program_run.h"
 #include "support/scratch_run.h"
 
 namespace quorlan::testing {
@@ -57,12 +56,12 @@ class DiagramsBrowser : public ::testing::Test {
     }
     run_result quorlan = run_on(dir_, QUORLAN_SOURCE_DIR "/examples/beam_line.lis");
     ASSERT_EQ(quorlan.status, 0) << quorlan.console;
-    program_result diagrams = run_diagrams({}, dir_.path());
+    process_result diagrams = run_diagrams({}, dir_.path());
     ASSERT_EQ(diagrams.status, 0) << diagrams.err;
   }
 
   // Chromium on the example's page with `extra` options; a fresh profile each time.
-  program_result browse(const std::vector<std::string>& extra) {
+  process_result browse(const std::vector<std::string>& extra) {
     std::string profile = dir_.file("profile-" + std::to_string(++runs_));
     std::vector<std::string> argv = {chromium_,
                                      "--headless",
@@ -77,7 +76,7 @@ class DiagramsBrowser : public ::testing::Test {
     if (::geteuid() == 0) argv.push_back("--no-sandbox");
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back("file://" + dir_.file("diagrams.html"));
-    program_result run = run_program(argv, dir_.path(), 120);
+    process_result run = run_process({.argv = argv, .folder = dir_.path(), .seconds_limit = 120});
     std::filesystem::remove_all(profile);
     return run;
   }
@@ -88,7 +87,7 @@ class DiagramsBrowser : public ::testing::Test {
 };
 
 TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
-  program_result run = browse({"--dump-dom"});
+  process_result run = browse({"--dump-dom"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string& dom = run.out;
   EXPECT_NE(dom.find("<body data-ready=\"\">"), std::string::npos) << "the script did not run";
@@ -160,7 +159,7 @@ bool near(const std::uint8_t* pixel, int red, int green, int blue, int tolerance
 
 TEST_F(DiagramsBrowser, DrawsCurvesThatShowOnTheScreen) {
   std::string shot = dir_.file("diagrams.png");
-  program_result run =
+  process_result run =
       browse({"--hide-scrollbars", "--window-size=1540,1180", "--screenshot=" + shot});
   ASSERT_EQ(run.status, 0) << run.err;
   rgb_image image;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
 #include "support/scratch_run.h"
 #include "version.h"
 
@@ -56,7 +55,7 @@ TEST(QuorlanDiagrams, RefusesBadUsageAndCreatesNothing) {
   write_results(dir, summary);
   for (const row& each : rows) {
     SCOPED_TRACE(each.err);
-    program_result run = run_diagrams(each.args, dir.path());
+    process_result run = run_diagrams(each.args, dir.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, each.err);
@@ -66,11 +65,11 @@ TEST(QuorlanDiagrams, RefusesBadUsageAndCreatesNothing) {
 
 TEST(QuorlanDiagrams, PrintsItsVersionAndHelp) {
   scratch_dir dir;
-  program_result version = run_diagrams({"--version"}, dir.path());
+  process_result version = run_diagrams({"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorlan-diagrams " + std::string(program_version) + "\n");
   EXPECT_EQ(run_diagrams({"-V"}, dir.path()).out, version.out);
-  program_result help = run_diagrams({"--help"}, dir.path());
+  process_result help = run_diagrams({"--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: quorlan-diagrams [OPTION]... [DIR]\n")) << help.out;
@@ -81,7 +80,7 @@ TEST(QuorlanDiagrams, PrintsItsVersionAndHelp) {
 TEST(QuorlanDiagrams, DrawsTheResultsOfAFolder) {
   scratch_dir dir;
   write_results(dir, summary);
-  program_result run = run_diagrams({"--csv", "table.csv"}, dir.path());
+  process_result run = run_diagrams({"--csv", "table.csv"}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out + run.err, "");
   EXPECT_EQ(folder_listing(dir.path()),
@@ -113,7 +112,7 @@ TEST(QuorlanDiagrams, DrawsTheResultsOfAFolder) {
             "1,2,B,12,3,0,0,0,-5,-10,2,0,0\r\n");
 
   // The same results give the same bytes, into a file or to standard output.
-  program_result again = run_diagrams({"-o", "-"}, dir.path());
+  process_result again = run_diagrams({"-o", "-"}, dir.path());
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, page);
   scratch_dir elsewhere;
@@ -124,7 +123,7 @@ TEST(QuorlanDiagrams, DrawsTheResultsOfAFolder) {
 TEST(QuorlanDiagrams, SaysSoWhenThereAreNoForceLines) {
   scratch_dir dir;
   write_results(dir, "");
-  program_result run = run_diagrams({}, dir.path());
+  process_result run = run_diagrams({}, dir.path());
   ASSERT_EQ(run.status, 0) << run.err;
   std::string page = dir.read("diagrams.html");
   EXPECT_NE(page.find("0 elements · 3 grids · 0 load cases · 0 force lines"), std::string::npos);
@@ -156,7 +155,7 @@ TEST(QuorlanDiagrams, StopsAtBadInputAndLeavesNothingBehind) {
     if (!each.summary.empty()) dir.write("sub/beam_summary.out", each.summary);
     if (each.envelopes) dir.write("sub/absolute_values.out", envelopes);
     std::string before = folder_listing(sub);
-    program_result run = run_diagrams({"sub", "--csv", "sub/table.csv"}, dir.path());
+    process_result run = run_diagrams({"sub", "--csv", "sub/table.csv"}, dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, each.err);
     EXPECT_EQ(folder_listing(sub), before);

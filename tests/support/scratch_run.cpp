@@ -1,10 +1,6 @@
 #include "support/scratch_run.h"
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,98 +37,41 @@ bool scratch_dir::exists(std::string_view name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(file(name)));
 }
 
-namespace {
-
-// In the child: standard output as `options` asks; false when it cannot be set up.
-bool set_up_console(const run_options& options, const std::string& console_path,
-                    const int pipe_ends[2]) {
-  switch (options.console) {
-    case console_to::file: {
-      int out = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      return out >= 0 && ::dup2(out, 1) >= 0 && ::close(out) == 0;
-    }
-    case console_to::closed:
-      return ::close(1) == 0;
-    case console_to::full_device: {
-      int out = ::open("/dev/full", O_WRONLY);
-      return out >= 0 && ::dup2(out, 1) >= 0 && ::close(out) == 0;
-    }
-    case console_to::pipe_read_once:
-      // The reader's end is the parent's alone, so that its leaving is seen.
-      return ::dup2(pipe_ends[1], 1) >= 0 && ::close(pipe_ends[0]) == 0 &&
-             ::close(pipe_ends[1]) == 0;
-  }
-  return false;
-}
-
-[[noreturn]] void run_child(const scratch_dir& dir, const run_options& options,
-                            const int pipe_ends[2]) {
-  int in = ::open(dir.file(".stdin").c_str(), O_RDONLY);
-  int errors = ::open(dir.file(".errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || errors < 0 || ::dup2(in, 0) < 0 || ::dup2(errors, 2) < 0) ::_exit(125);
-  ::close(in);
-  ::close(errors);
-  if (!set_up_console(options, dir.file(".console"), pipe_ends)) ::_exit(125);
-  if (::chdir(dir.path().c_str()) != 0) ::_exit(125);
-  if (options.open_files != 0) {
-    rlimit limit{options.open_files, options.open_files};
-    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
-  }
-  if (options.one_processor) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(125);
-  }
-  std::vector<char*> argv{const_cast<char*>("quorlan")};
-  for (const std::string& argument : options.arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  ::execv(QUORLAN_BINARY, argv.data());
-  ::_exit(126);
-}
-
-// The first line that comes through `out`, which is then closed.
-std::string read_first_line(int out) {
-  std::string line;
-  char c;
-  while (::read(out, &c, 1) == 1) {
-    line += c;
-    if (c == '\n') break;
-  }
-  ::close(out);
-  return line;
-}
-
-}  // namespace
-
 run_result run_in(const scratch_dir& dir, const run_options& options) {
-  dir.write(".stdin", options.input);
-  int pipe_ends[2] = {-1, -1};
-  if (options.console == console_to::pipe_read_once && ::pipe(pipe_ends) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  pid_t child = ::fork();
-  if (child == 0) run_child(dir, options, pipe_ends);
-  run_result result;
-  if (options.console == console_to::pipe_read_once) {
-    ::close(pipe_ends[1]);
-    result.console = read_first_line(pipe_ends[0]);
-  }
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  if (options.console == console_to::file) result.console = dir.read(".console");
-  result.errors = dir.read(".errors");
-  for (const char* name : {".console", ".stdin", ".errors"}) {
-    std::filesystem::remove(dir.file(name));
-  }
-  return result;
+  process_request request{.argv = {"quorlan"},
+                          .program = QUORLAN_BINARY,
+                          .folder = dir.path(),
+                          .input = options.input,
+                          .out = options.console,
+                          .one_processor = options.one_processor,
+                          .open_files = options.open_files};
+  request.argv.insert(request.argv.end(), options.arguments.begin(), options.arguments.end());
+  process_result run = run_process(request);
+  return {run.status, std::move(run.out), std::move(run.err)};
 }
 
 run_result run_on(const scratch_dir& dir, std::string_view listing_name) {
   return run_in(dir, {std::string(listing_name) + "\n"});
+}
+
+process_result run_diagrams(const std::vector<std::string>& args, const std::string& folder) {
+  process_request request{.argv = {"quorlan-diagrams"},
+                          .program = QUORLAN_DIAGRAMS_BINARY,
+                          .folder = folder,
+                          .seconds_limit = 120};
+  request.argv.insert(request.argv.end(), args.begin(), args.end());
+  return run_process(request);
+}
+
+std::string folder_listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string listing;
+  for (const std::string& name : names) listing += (listing.empty() ? "" : " ") + name;
+  return listing;
 }
 
 std::string cat(std::initializer_list<std::string_view> parts) {

@@ -1,5 +1,6 @@
-// Runs the real quorlan binary in a scratch folder, with the listing's name
-// on standard input, and reads back what it wrote.
+// Runs the real quorlan and quorlan-diagrams binaries in a scratch folder,
+// quorlan with the listing's name on standard input, and reads back what
+// they wrote.
 #pragma once
 
 #include <sys/resource.h>
@@ -7,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "support/process_run.h"
 
 namespace quorlan::testing {
 
@@ -27,20 +30,12 @@ class scratch_dir {
   std::string path_;
 };
 
-// Where the run's standard output goes.
-enum class console_to {
-  file,            // a file, read back as the console
-  closed,          // nowhere: the descriptor is closed
-  full_device,     // /dev/full, where every write fails
-  pipe_read_once,  // a pipe whose reader takes the first line and leaves
-};
-
 struct run_options {
   std::string input;                     // standard input: the listing's name and its line feed
   rlim_t open_files = 0;                 // limit on open files, when not 0
   bool one_processor = false;            // pinned to one processor: no worker threads
   std::vector<std::string> arguments{};  // after the program's name
-  console_to console = console_to::file;
+  output_to console = output_to::kept;   // where standard output goes
 };
 
 struct run_result {
@@ -52,6 +47,12 @@ struct run_result {
 run_result run_in(const scratch_dir& dir, const run_options& options);
 // The usual case: the name typed, then a line feed.
 run_result run_on(const scratch_dir& dir, std::string_view listing_name);
+
+// quorlan-diagrams with `args`, in `folder`; ended after two minutes.
+process_result run_diagrams(const std::vector<std::string>& args, const std::string& folder);
+
+// The names in `folder`, sorted and joined by spaces.
+std::string folder_listing(const std::string& folder);
 
 // Lines joined with "\n" after each, to keep fixture listings readable.
 std::string lines(std::initializer_list<std::string_view> each);
