@@ -243,7 +243,7 @@ TEST(QuorlanCommandRun, SaysWhyEachFailureHappened) {
       // Reading a process's memory at offset 0, where nothing is mapped, fails.
       {"a listing that cannot be read", model, "/proc/self/mem\n",
        "quorlan: cannot read '/proc/self/mem': Input/output error\n",
-       " Failed to read file: /proc/self/mem \n"},
+       testing::failed_to_read("/proc/self/mem")},
       {"a result file that is a directory", model, "model.lis\n",
        "quorlan: cannot create 'key.out': Is a directory\n", testing::failed_to_open("key.out")},
       {"a file that cannot be written", model, "model.lis\n",
@@ -353,12 +353,11 @@ TEST(QuorlanCommandRun, WarnsOfMissingSectionsAndOfEarlierElementFiles) {
   dir.write("plain.lis", "no tables here\n");
   testing::run_result run = testing::run_on(dir, "plain.lis");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors,
-            "quorlan: warning: plain.lis has no 'F O R C E S   I N   B E A M' section\n"
-            "quorlan: warning: plain.lis has no 'B E A M   E L E M E N T   D E F I N I T I O N' "
-            "section\n"
-            "quorlan: warning: plain.lis has no 'G R I D   P O I N T   D E F I N I T I O N' "
-            "section\n");
+  auto no_section = [](std::string_view title) {
+    return testing::cat({"quorlan: warning: plain.lis has no '", title, "' section\n"});
+  };
+  EXPECT_EQ(run.errors, no_section(testing::forces_title) + no_section(testing::beams_title) +
+                            no_section(testing::grids_title));
 
   struct row {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/expected_output.h"
 #include "support/stage_fixture.h"
 
 namespace quorlan {
@@ -12,7 +13,8 @@ namespace {
 
 using testing::lines;
 
-const std::string beams = "    B E A M   E L E M E N T   D E F I N I T I O N";
+const std::string& beams = testing::beams_title_line;
+const std::string beams_echo = testing::echoed_title(beams + "\n");
 
 TEST(BeamGrids, ListsEveryElementOnTheConsoleAndInKeyOut) {
   testing::stage_fixture run(lines({
@@ -23,11 +25,12 @@ TEST(BeamGrids, ListsEveryElementOnTheConsoleAndInKeyOut) {
       "   E",                        // the id too
   }));
   run.beam_grids();
-  const std::string keys = lines({"key 1  101 1 2  ", "key 2  102 2 3  ", "key 3  101 7 8  ",
-                                  "key 4  103 7 8  ", "key 5  103 7 8  "});
-  EXPECT_EQ(run.state.console.text(),
-            "\n beam grids \n " + beams + "\n \nkey 1  101 1 2  \nkey 2  102 2 3  \n " + beams +
-                "\n \nkey 3  101 7 8  \nkey 4  103 7 8  \nkey 5  103 7 8  \n");
+  const std::string first_keys = testing::key_line(1, 101, 1, 2) + testing::key_line(2, 102, 2, 3);
+  const std::string second_keys = testing::key_line(3, 101, 7, 8) +
+                                  testing::key_line(4, 103, 7, 8) + testing::key_line(5, 103, 7, 8);
+  const std::string keys = first_keys + second_keys;
+  EXPECT_EQ(run.state.console.text(), testing::cat({testing::beam_grids_heading, beams_echo,
+                                                    first_keys, beams_echo, second_keys}));
   run.state.output(output_slot::key).flush();
   EXPECT_EQ(run.dir.read("key.out"), keys);
   EXPECT_EQ(run.state.elements.size(), 5u);
@@ -40,7 +43,7 @@ TEST(BeamGrids, ListsEveryElementOnTheConsoleAndInKeyOut) {
 TEST(BeamGrids, IsEmptyWithoutADefinitionSection) {
   testing::stage_fixture run(lines({"no model here", "E"}));
   run.beam_grids();
-  EXPECT_EQ(run.state.console.text(), "\n beam grids \n");
+  EXPECT_EQ(run.state.console.text(), testing::beam_grids_heading);
   EXPECT_EQ(run.state.elements.size(), 0u);
 }
 

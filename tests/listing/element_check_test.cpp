@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_failure.h"
+#include "support/expected_output.h"
 #include "support/id_vector.h"
 #include "support/stage_fixture.h"
 
@@ -19,7 +20,12 @@ namespace {
 
 using testing::lines;
 
-const std::string forces = "  F O R C E S   I N   B E A M   E L E M E N T S";
+const std::string& forces = testing::forces_title_line;
+// The census echoes a title line as it has read it: its formatted reads skip
+// the blanks before a title that follows the last row.
+const std::string forces_echo = testing::echoed_title(forces + "\n");
+const std::string forces_echo_after_row =
+    testing::echoed_title(forces.substr(forces.find_first_not_of(' ')) + "\n");
 
 TEST(ElementCheck, ListsTheIdsAndCreatesEmptyFilesForEach) {
   struct row {
@@ -37,30 +43,31 @@ TEST(ElementCheck, ListsTheIdsAndCreatesEmptyFilesForEach) {
               "       1.0   3.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
               "  102  0.0  -5.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00",
               "       1.0   3.0E+01  1.0E+00  1.0E+01  2.0E+00  3.0E+00  4.0E+00", "end"}),
-       " " + forces + "\n \n 101 \n 102 \n",
-       " 101.bfa \n 101.bfb \n 102.bfa \n 102.bfb \n",
+       forces_echo + testing::census_lines({101, 102}),
+       testing::element_file_lines({101, 102}),
        {101, 102}},
       {"a negative id; rows of integers only; rows split over lines",
        lines({forces, "h", "h", "h", "  -7  0 1 2 3 4 5 6", "  1 1 2 3", "4 5 6", "end"}),
-       " " + forces + "\n \n -7 \n",
-       " -7.bfa \n -7.bfb \n",
+       forces_echo + testing::census_lines({-7}),
+       testing::element_file_lines({-7}),
        {-7}},
       {"an element in two sections, the second title right after a row",
        lines({forces, "h", "h", "h", "  5  0.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00",
               "  1.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00", forces, "h", "h", "h",
               "  5  0.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00",
               "  1.0 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00 1.0E+00"}),
-       // White space before the second title is skipped by the row read.
-       " " + forces + "\n \n 5 \n " + forces.substr(2) + "\n \n 5 \n",
-       " 5.bfa \n 5.bfb \n 5.bfa \n 5.bfb \n",
+       testing::cat({forces_echo, testing::census_lines({5}), forces_echo_after_row,
+                     testing::census_lines({5})}),
+       testing::element_file_lines({5, 5}),
        {5, 5}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     testing::stage_fixture run(r.listing);
     run.element_check();
-    EXPECT_EQ(run.state.console.text(), "\n element check \n" + r.console_ids +
-                                            "\n\n Output filenames \n\n" + r.console_files);
+    EXPECT_EQ(run.state.console.text(),
+              testing::cat({testing::census_heading, r.console_ids, testing::file_names_heading,
+                            r.console_files}));
     EXPECT_EQ(testing::ids_of(run.state.census.element_list), r.ids);
     for (std::int32_t id : r.ids) {
       EXPECT_EQ(run.dir.read(std::to_string(id) + ".bfa"), "");
@@ -97,11 +104,12 @@ TEST(ElementCheck, StopsAtAFileThatCannotBeCreated) {
     run.element_check();
     ADD_FAILURE() << "the census went on";
   } catch (const run_failure& failure) {
-    EXPECT_EQ(console_message(failure), " Failed to open file: 102.bfb \n");
+    EXPECT_EQ(console_message(failure), testing::failed_to_open("102.bfb"));
   }
-  EXPECT_EQ(run.state.console.text(), "\n element check \n " + forces +
-                                          "\n \n 101 \n 102 \n 103 \n\n\n Output filenames \n\n"
-                                          " 101.bfa \n 101.bfb \n 102.bfa \n");
+  EXPECT_EQ(run.state.console.text(),
+            testing::cat({testing::census_heading, forces_echo,
+                          testing::census_lines({101, 102, 103}), testing::file_names_heading,
+                          testing::element_file_lines({101}), testing::file_name_line("102.bfa")}));
   // Nothing after the file that failed is created.
   EXPECT_TRUE(run.dir.exists("102.bfa"));
   EXPECT_FALSE(run.dir.exists("103.bfa"));
@@ -124,7 +132,7 @@ TEST(ElementCheck, EmptiesFilesThatExistButNeverTheListing) {
     try {
       run.element_check();
     } catch (const run_failure& failure) {
-      EXPECT_EQ(console_message(failure), " Failed to open file: 101.bfa \n");
+      EXPECT_EQ(console_message(failure), testing::failed_to_open("101.bfa"));
       created = false;
     }
     EXPECT_EQ(created, what == before::old_file);
@@ -202,7 +210,7 @@ std::vector<std::int32_t> c_library_census(const std::string& path, force_line& 
   long id = 0;
   double v[7] = {};
   while (::getline(&line, &capacity, in) > 0) {
-    if (std::strstr(line, "F O R C E S   I N   B E A M") == nullptr) continue;
+    if (std::string_view(line).find(testing::forces_title) == std::string_view::npos) continue;
     bool headings = true;
     for (int i = 0; i < 3 && headings; ++i) headings = ::getline(&line, &capacity, in) > 0;
     if (!headings) break;

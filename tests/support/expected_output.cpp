@@ -25,11 +25,37 @@ std::string failed_to_write(std::string_view name) {
   return cat({" Failed to write file: ", name, " \n"});
 }
 
+std::string failed_to_read(std::string_view name) {
+  return cat({" Failed to read file: ", name, " \n"});
+}
+
 std::string not_found(std::string_view what, std::string_view id) {
   return cat({"\n Error: ", what, " ", id, " not found \n"});
 }
 
 std::string echoed_title(std::string_view line_read) { return cat({" ", line_read, " \n"}); }
+
+std::string census_lines(std::initializer_list<std::int32_t> ids) {
+  std::string text;
+  for (std::int32_t id : ids) text += cat({" ", std::to_string(id), " \n"});
+  return text;
+}
+
+std::string file_name_line(std::string_view name) { return cat({" ", name, " \n"}); }
+
+std::string element_file_lines(std::initializer_list<std::int32_t> ids) {
+  std::string text;
+  for (std::int32_t id : ids) {
+    text +=
+        file_name_line(std::to_string(id) + ".bfa") + file_name_line(std::to_string(id) + ".bfb");
+  }
+  return text;
+}
+
+std::string key_line(int row, std::int32_t id, std::int32_t end_a_grid, std::int32_t end_b_grid) {
+  return cat({"key ", std::to_string(row), "  ", std::to_string(id), " ",
+              std::to_string(end_a_grid), " ", std::to_string(end_b_grid), "  \n"});
+}
 
 std::string console_of_run(std::string_view listing_name, const stage_lines& stages) {
   return cat({console_banner(), opened_lines(listing_name), census_heading, stages.census,
@@ -39,7 +65,7 @@ std::string console_of_run(std::string_view listing_name, const stage_lines& sta
 
 std::string console_end() {
   std::string text = "\n";
-  for (std::string_view name : fixed_outputs) text += cat({" ", name, " \n"});
+  for (std::string_view name : fixed_outputs) text += file_name_line(name);
   return text;
 }
 

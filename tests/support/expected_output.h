@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -19,10 +20,14 @@ inline constexpr std::array<std::string_view, 8> fixed_outputs = {
     "beam_summary.out", "BM1.out",   "BM2.out", "shear1.out",
     "shear2.out",       "grids.out", "key.out", "absolute_values.out"};
 
+// The titles the passes look for: a line that holds one starts a section.
+inline constexpr std::string_view grids_title = "G R I D   P O I N T   D E F I N I T I O N";
+inline constexpr std::string_view beams_title = "B E A M   E L E M E N T   D E F I N I T I O N";
+inline constexpr std::string_view forces_title = "F O R C E S   I N   B E A M";
 // Title lines of fixture listings, indented as listings print them.
-inline const std::string grids_title_line = "      G R I D   P O I N T   D E F I N I T I O N";
-inline const std::string beams_title_line = "      B E A M   E L E M E N T   D E F I N I T I O N";
-inline const std::string forces_title_line = "      F O R C E S   I N   B E A M   E L E M E N T S";
+inline const std::string grids_title_line = cat({"      ", grids_title});
+inline const std::string beams_title_line = cat({"      ", beams_title});
+inline const std::string forces_title_line = cat({"      ", forces_title, "   E L E M E N T S"});
 
 // The banner and its credit line, which every run prints first.
 inline constexpr std::string_view banner_lines =
@@ -41,6 +46,8 @@ std::string opened_lines(std::string_view listing_name, std::string_view failing
 std::string failed_to_open(std::string_view name);
 // " Failed to write file: <name> \n"
 std::string failed_to_write(std::string_view name);
+// " Failed to read file: <name> \n"
+std::string failed_to_read(std::string_view name);
 // "\n Error: <what> <id> not found \n", for a grid or an element.
 std::string not_found(std::string_view what, std::string_view id);
 
@@ -54,6 +61,16 @@ inline constexpr std::string_view begin_output = "\n Begin output \n";
 // The echo of a title line, as read: with its line feed (and carriage
 // return) when it has them.
 std::string echoed_title(std::string_view line_read);
+
+// The census's line for each element it records, in that order: " <id> \n".
+std::string census_lines(std::initializer_list<std::int32_t> ids);
+// The line naming a file after "Output filenames" and at the end of a run: " <name> \n".
+std::string file_name_line(std::string_view name);
+// The lines naming the two files of each element, its .bfa and its .bfb.
+std::string element_file_lines(std::initializer_list<std::int32_t> ids);
+// "key <row>  <id> <end A grid> <end B grid>  \n": an element as the beam
+// element stage lists it, on the console and in key.out.
+std::string key_line(int row, std::int32_t id, std::int32_t end_a_grid, std::int32_t end_b_grid);
 
 // What each stage prints after its heading; name only those that print
 // something ({.grids = ...}).
