@@ -15,7 +15,7 @@ namespace {
 using namespace std::string_literals;
 using testing::lines;
 
-const std::string grids = "G R I D   P O I N T   D E F I N I T I O N";
+const std::string grids{testing::grids_title};
 
 std::string garbage() {
   std::mt19937 random(5);

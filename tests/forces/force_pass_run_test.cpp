@@ -58,10 +58,11 @@ TEST(ForcePassRun, WritesEveryFileForOneElement) {
   testing::run_result run = testing::run_on(dir, "model.lis");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.console, testing::console_of_run(
-                             "model.lis", {.census = forces_echo + " 101 \n",
-                                           .file_names = " 101.bfa \n 101.bfb \n",
+                             "model.lis", {.census = forces_echo + testing::census_lines({101}),
+                                           .file_names = testing::element_file_lines({101}),
                                            .beam_grids = testing::echoed_title(beams + "\n") +
-                                                         "key 1  101 1 2  \nkey 2  102 2 3  \n",
+                                                         testing::key_line(1, 101, 1, 2) +
+                                                         testing::key_line(2, 102, 2, 3),
                                            .grids = testing::echoed_title(grids + "\n"),
                                            .forces = forces_echo}));
   testing::expect_files(

@@ -11,7 +11,7 @@ namespace {
 
 using testing::lines;
 
-const std::string grid_title = "      G R I D   P O I N T   D E F I N I T I O N";
+const std::string& grid_title = testing::grids_title_line;
 
 TEST(GridsPositionRun, ContinuesRowsOverSectionsAndPages) {
   testing::scratch_dir dir;
