@@ -41,7 +41,8 @@ int input_file(const std::string& text) {
 }
 
 // One standard output or error: the descriptor the child takes (-1: none,
-// it keeps or closes its own) and, for a pipe, the parent's end.
+// it keeps or closes its own) and the one the parent reads what came from
+// (the kept file itself, or the pipe's other end).
 struct output_setup {
   output_to where = output_to::kept;
   int child_end = -1;
