@@ -48,7 +48,7 @@ void csv_table::add(const summary_line& line, std::uint32_t load_case) {
   buffer_ += ',';
   append_integer(buffer_, line.element);
   buffer_ += ',';
-  append_csv_field(buffer_, line.end == beam_end::a ? "A" : "B");
+  append_csv_field(buffer_, line.end == element_end::a ? "A" : "B");
   buffer_ += ',';
   append_integer(buffer_, line.grid);
   for (double coordinate : line.position) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "results/fixed_outputs.h"
+
 namespace quorlan {
 
 namespace {
@@ -91,9 +93,10 @@ std::string results_gatherer::add(const summary_line& line) {
   if (governing_.empty()) governing_.resize(grids_.rows.size());
   const std::size_t* row = grids_.first_row.get(line.grid);
   if (row == nullptr) {
-    return "grid " + std::to_string(line.grid) + " is not in absolute_values.out";
+    return "grid " + std::to_string(line.grid) + " is not in " +
+           std::string(output_name(output_slot::absolute_values));
   }
-  if (line.end == beam_end::a) {
+  if (line.end == element_end::a) {
     if (pending_a_) take(*pending_a_, nullptr);
     last_load_case_ = ++pairs_seen_[line.element];
     if (last_load_case_ == 1) ++new_elements_;
@@ -144,7 +147,7 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
     reducer->add({line.position[0], line.forces[quantity], line.element, line.grid,
                   numbered.load_case, where_partner_lies(line, partner), sequence_++});
     // The element's line, drawn once, at its end B.
-    if (line.end == beam_end::b && partner != nullptr && drawable(*partner, quantity)) {
+    if (line.end == element_end::b && partner != nullptr && drawable(*partner, quantity)) {
       reducer->join(partner->position[0], line.position[0]);
     }
   }

@@ -12,6 +12,7 @@
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/id_table.h"
 #include "diagrams/line_blocks.h"
+#include "results/force_lines.h"
 #include "text/scan.h"
 
 namespace quorlan {
@@ -50,7 +51,7 @@ struct part_state {
 
 bool is_end_a_line(std::string_view text) {
   summary_line line;
-  return read_summary_line(text, line) && line.end == beam_end::a;
+  return read_summary_line(text, line) && line.end == element_end::a;
 }
 
 // The start of the first end-A line at or after `target`, so that no part
@@ -77,16 +78,6 @@ std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t si
     parts[i].range = {starts[i], i + 1 < starts.size() ? starts[i + 1] : size};
   }
   return parts;
-}
-
-// The end-A line of the two forms: " \t" follows its z, its fifth field.
-bool has_end_a_form(std::string_view text) {
-  std::size_t tab = std::string_view::npos;
-  for (int i = 0; i < 5; ++i) {
-    tab = text.find('\t', tab + 1);
-    if (tab == std::string_view::npos) return false;
-  }
-  return tab > 0 && text[tab - 1] == ' ';
 }
 
 // The first look: lines, and end-A lines per element.
@@ -128,8 +119,9 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
     std::string_view text;
     summary_line line;
     while (file.next(text)) {
-      std::string problem =
-          read_summary_line(text, line) ? gatherer.add(line) : "not a line of beam_summary.out";
+      std::string problem = read_summary_line(text, line)
+                                ? gatherer.add(line)
+                                : not_a_line_of(output_slot::beam_summary);
       if (!problem.empty()) {
         part.failure = part_failure{file.line_number(), problem};
         return;

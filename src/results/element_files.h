@@ -15,12 +15,11 @@
 #include "concurrency/task_thread.h"
 #include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
+#include "results/element_end.h"
 #include "run_failure.h"
 #include "text/listing_reader.h"
 
 namespace quorlan {
-
-enum class element_end { a, b };
 
 std::string element_file_name(std::int32_t id, element_end end);
 

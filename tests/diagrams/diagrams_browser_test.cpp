@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/result_lines.h"
 #include "png_image.h"
 #include "program_run.h"
+#include "results/absolute_values_out.h"
 #include "support/scratch_run.h"
 
 namespace quorlan::testing {

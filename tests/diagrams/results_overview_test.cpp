@@ -9,7 +9,7 @@
 namespace quorlan {
 namespace {
 
-summary_line force(std::int32_t element, std::int32_t grid, beam_end end, double x, double bm1,
+summary_line force(std::int32_t element, std::int32_t grid, element_end end, double x, double bm1,
                    double shear1) {
   summary_line line;
   line.element = element;
@@ -20,8 +20,8 @@ summary_line force(std::int32_t element, std::int32_t grid, beam_end end, double
   return line;
 }
 
-constexpr beam_end A = beam_end::a;
-constexpr beam_end B = beam_end::b;
+constexpr element_end A = element_end::a;
+constexpr element_end B = element_end::b;
 
 // Grids 1 to 3 at x 0, 2 and 4, grid 2 defined twice.
 const grid_index three_grids({{1, 0, 40, 10}, {2, 2, 50, 30}, {3, 4, 20, 30}, {2, 2, 0, 0}});
