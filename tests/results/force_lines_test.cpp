@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -139,16 +140,27 @@ std::string without_line_feed(const std::string& line) {
   return line.substr(0, line.size() - 1);
 }
 
-// Every summary line written is read back, at fixed places or field by
-// field, as the ids and the doubles the C library reads from its text.
+// A number whose power of ten is an exact double beside its digits.
+bool plain_number(const field& text) {
+  if (text[7] != 'e') return false;
+  int exponent = std::atoi(std::string(text.data() + 8, 4).c_str());
+  return exponent - force_real_precision >= -22 && exponent - force_real_precision <= 22;
+}
+
+// Every summary line written is read back, at fixed places when its numbers
+// are plain and field by field otherwise, as the ids and the doubles the C
+// library reads from its text.
 TEST(ForceLines, SummaryLinesReadBackAsWritten) {
-  const std::vector<double> reals = testing::written_reals(60000);
+  std::vector<field> every;
+  for (double value : testing::written_reals(60000)) every.push_back(exponential_field(value));
+  std::vector<field> plain;
+  std::ranges::copy_if(every, std::back_inserter(plain), plain_number);
   const std::vector<std::int32_t> ids = testing::written_ids(200);
   std::size_t next = 0;
-  auto field_of = [&](std::size_t i) {
-    return exponential_field(reals[(next + i) % reals.size()]);
-  };
-  for (std::size_t row = 0; row < reals.size() / 3; ++row, next += 9) {
+  for (std::size_t row = 0; row < every.size() / 3; ++row, next += 9) {
+    // Rows of plain numbers and rows of any, each in both forms.
+    const std::vector<field>& pool = row % 4 < 2 ? plain : every;
+    auto field_of = [&](std::size_t i) { return pool[(next + i) % pool.size()]; };
     const element_end end = row % 2 == 0 ? element_end::a : element_end::b;
     const std::int32_t element = ids[row % ids.size()];
     const std::int32_t grid = ids[(row / ids.size() + row) % ids.size()];
@@ -171,14 +183,15 @@ TEST(ForceLines, SummaryLinesReadBackAsWritten) {
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_TRUE(testing::same_double(line.forces[i], want[3 + i])) << "force " << i;
     }
+    if (&pool == &plain) {
+      const std::string_view after_ids = std::string_view(text).substr(
+          std::to_string(element).size() + field_separator.size() + std::to_string(grid).size());
+      std::array<double, 9> fixed{};
+      EXPECT_TRUE(end == element_end::a
+                      ? read_reals_at_fixed_places<summary_end_a_layout>(after_ids, fixed)
+                      : read_reals_at_fixed_places<summary_end_b_layout>(after_ids, fixed));
+    }
   }
-}
-
-// A number whose power of ten is an exact double beside its digits.
-bool plain_number(const field& text) {
-  if (text[7] != 'e') return false;
-  int exponent = std::atoi(std::string(text.data() + 8, 4).c_str());
-  return exponent - force_real_precision >= -22 && exponent - force_real_precision <= 22;
 }
 
 // The curve and element lines as written read back, at fixed places
