@@ -13,7 +13,6 @@
 #include "diagrams/id_table.h"
 #include "diagrams/line_blocks.h"
 #include "results/force_lines.h"
-#include "text/scan.h"
 
 namespace quorlan {
 
@@ -87,10 +86,7 @@ void count_part(const std::string& path, part_state& part) {
     std::string_view text;
     while (file.next(text)) {
       std::int32_t element = 0;
-      line_cursor in(text);
-      if (has_end_a_form(text) && scan_integer(in, element) == scan_result::assigned) {
-        ++part.end_a_lines[element];
-      }
+      if (end_a_element(text, element)) ++part.end_a_lines[element];
     }
     part.lines = file.line_number();
   } catch (const diagrams_failure& failure) {

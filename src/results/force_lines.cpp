@@ -109,14 +109,16 @@ bool read_summary_line(std::string_view text, summary_line& line) {
   return true;
 }
 
-bool has_end_a_form(std::string_view text) {
+bool end_a_element(std::string_view text, std::int32_t& element) {
   // The end-A form has a blank before the tab behind z.
   std::size_t tab = std::string_view::npos;
   for (std::size_t i = 0; i < tabs_through_z; ++i) {
     tab = text.find('\t', tab + 1);
     if (tab == std::string_view::npos) return false;
   }
-  return tab > 0 && text[tab - 1] == ' ';
+  if (tab == 0 || text[tab - 1] != ' ') return false;
+  line_cursor in(text);
+  return scan_integer(in, element) == scan_result::assigned;
 }
 
 }  // namespace quorlan

@@ -74,7 +74,8 @@ struct summary_line {
 // is not one. A line laid out as quorlan writes it is read at fixed places.
 bool read_summary_line(std::string_view text, summary_line& line);
 
-// Whether `text` has the end-A form, told from its separators alone.
-bool has_end_a_form(std::string_view text);
+// The element of a line of the end-A form, told from its separators and its
+// first field without reading its reals; false for any other line.
+bool end_a_element(std::string_view text, std::int32_t& element);
 
 }  // namespace quorlan

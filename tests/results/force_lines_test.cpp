@@ -46,11 +46,15 @@ TEST(ForceLines, ReadsBothFormsOfTheSummaryLine) {
   EXPECT_EQ(b.forces[bm1], 1e300);
   EXPECT_EQ(b.forces[bm2], -1e-300);
 
-  EXPECT_TRUE(
-      has_end_a_form("101 \t 1 \t  0.0000e+000 \t  1.0000e-003 \t -2.0000e+000 \t  1.1250e+002"));
+  std::int32_t element = 0;
+  EXPECT_TRUE(end_a_element(
+      "101 \t 1 \t  0.0000e+000 \t  1.0000e-003 \t -2.0000e+000 \t  1.1250e+002", element));
+  EXPECT_EQ(element, 101);
+  EXPECT_FALSE(end_a_element(
+      "-7 \t 2 \t  2.5000e+000 \t  0.0000e+000 \t  0.0000e+000\t  1.0000e+300", element));
+  EXPECT_FALSE(end_a_element("-7 \t 2 \t  2.5000e+000 \t  0.0000e+000", element));
   EXPECT_FALSE(
-      has_end_a_form("-7 \t 2 \t  2.5000e+000 \t  0.0000e+000 \t  0.0000e+000\t  1.0000e+300"));
-  EXPECT_FALSE(has_end_a_form("-7 \t 2 \t  2.5000e+000 \t  0.0000e+000"));
+      end_a_element("x \t 2 \t  2.5000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  1.0", element));
 }
 
 TEST(ForceLines, ReadsInfinitiesAndNans) {
@@ -176,7 +180,11 @@ TEST(ForceLines, SummaryLinesReadBackAsWritten) {
     EXPECT_EQ(line.element, element);
     EXPECT_EQ(line.grid, grid);
     EXPECT_EQ(line.end, end);
-    EXPECT_EQ(has_end_a_form(text), end == element_end::a);
+    std::int32_t end_a = 0;
+    EXPECT_EQ(end_a_element(text, end_a), end == element_end::a);
+    if (end == element_end::a) {
+      EXPECT_EQ(end_a, element);
+    }
     const std::array<double, 9> want = c_library_reals<9>(text, 2);
     for (std::size_t i = 0; i < 3; ++i)
       EXPECT_TRUE(testing::same_double(line.position[i], want[i]));
