@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "diagrams/output_file.h"
-#include "diagrams/result_lines.h"
+#include "results/force_lines.h"
 
 namespace quorlan {
 

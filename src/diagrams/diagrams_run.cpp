@@ -10,17 +10,19 @@
 #include "diagrams/html_page.h"
 #include "diagrams/line_blocks.h"
 #include "diagrams/output_file.h"
-#include "diagrams/result_lines.h"
 #include "diagrams/results_overview.h"
 #include "diagrams/summary_pass.h"
+#include "results/absolute_values_out.h"
+#include "results/fixed_outputs.h"
 
 namespace quorlan {
 
 namespace {
 
-std::string in_folder(const std::string& folder, const char* name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
+std::string in_folder(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  std::string path = folder.back() == '/' ? folder : folder + "/";
+  return path.append(name);
 }
 
 std::vector<envelope_line> read_envelopes(const std::string& path) {
@@ -30,7 +32,7 @@ std::vector<envelope_line> read_envelopes(const std::string& path) {
   while (file.next(text)) {
     envelope_line line;
     if (!read_envelope_line(text, line)) {
-      throw line_failure(path, file.line_number(), "not a line of absolute_values.out");
+      throw line_failure(path, file.line_number(), not_a_line_of(output_slot::absolute_values));
     }
     grids.push_back(line);
   }
@@ -40,9 +42,10 @@ std::vector<envelope_line> read_envelopes(const std::string& path) {
 }  // namespace
 
 void run_diagrams(const diagrams_options& options) {
-  std::string summary = in_folder(options.folder, "beam_summary.out");
+  std::string summary = in_folder(options.folder, output_name(output_slot::beam_summary));
   check_readable(summary);  // a missing summary is named before a missing envelope file
-  grid_index grids(read_envelopes(in_folder(options.folder, "absolute_values.out")));
+  grid_index grids(
+      read_envelopes(in_folder(options.folder, output_name(output_slot::absolute_values))));
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
   if (!options.csv_path.empty()) {

@@ -7,10 +7,14 @@
 #include "diagrams/diagram_svg.h"
 #include "diagrams/number_text.h"
 #include "diagrams/page_text.h"
+#include "results/fixed_outputs.h"
 
 namespace quorlan {
 
 namespace {
+
+constexpr std::string_view summary_file = output_name(output_slot::beam_summary);
+constexpr std::string_view envelope_file = output_name(output_slot::absolute_values);
 
 constexpr std::string_view style = R"(
 body{font:14px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:#1d232b;background:#fff;margin:24px auto;max-width:1480px;padding:0 16px}
@@ -112,12 +116,13 @@ void append_heading(std::string& page, const results_overview& overview, std::st
              count_text(overview.grids.size(), "grid", "grids"), " · ",
              count_text(overview.load_cases, "load case", "load cases"), " · ",
              count_text(overview.force_lines, "force line", "force lines"));
-  page +=
-      "</p><p class=\"note\">The result files do not mark the listing's load cases: the k-th "
-      "pair of lines (end A, end B) of an element in <code>beam_summary.out</code> is taken as "
-      "load case k.</p>";
+  append_all(page,
+             "</p><p class=\"note\">The result files do not mark the listing's load cases: the "
+             "k-th pair of lines (end A, end B) of an element in <code>",
+             summary_file, "</code> is taken as load case k.</p>");
   if (overview.force_lines == 0) {
-    page += "<p class=\"note\"><code>beam_summary.out</code> holds no force lines.</p></header>\n";
+    append_all(page, "<p class=\"note\"><code>", summary_file,
+               "</code> holds no force lines.</p></header>\n");
     return;
   }
   page +=
@@ -137,7 +142,7 @@ void append_heading(std::string& page, const results_overview& overview, std::st
   page += "</table>";
   if (overview.left_out > 0) {
     append_all(page, "<p class=\"note\">", count_text(overview.left_out, "value", "values"),
-               " (inf or nan) of <code>beam_summary.out</code> left out of the diagrams.</p>");
+               " (inf or nan) of <code>", summary_file, "</code> left out of the diagrams.</p>");
   }
   page += "</header>\n";
 }
@@ -153,9 +158,10 @@ void append_legend(std::string& page, const results_overview& overview) {
                "\" aria-pressed=\"true\"><span class=\"swatch\" style=\"background:",
                curve_colour(slot), "\"></span>", label, "</button>");
   }
-  page +=
-      "<button type=\"button\" data-curve=\"envelope\" aria-pressed=\"true\"><span "
-      "class=\"swatch band\"></span>envelope of absolute_values.out</button></div>\n";
+  append_all(page,
+             "<button type=\"button\" data-curve=\"envelope\" aria-pressed=\"true\"><span "
+             "class=\"swatch band\"></span>envelope of ",
+             envelope_file, "</button></div>\n");
 }
 
 // Each grid's share of the largest value of its column, the larger of the two.
@@ -206,7 +212,8 @@ void append_envelope_table(std::string& page, const results_overview& overview) 
   }
   if (overview.disagreements > 0) {
     append_all(page, "<p class=\"note\">", count_text(overview.disagreements, "grid", "grids"),
-               " (marked) where <code>beam_summary.out</code> and <code>absolute_values.out</code> "
+               " (marked) where <code>", summary_file, "</code> and <code>", envelope_file,
+               "</code> "
                "disagree: they may come from different runs.</p>");
   }
   page +=

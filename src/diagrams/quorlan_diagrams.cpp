@@ -9,34 +9,43 @@
 #include "command_line/command_line.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/diagrams_run.h"
+#include "results/fixed_outputs.h"
 #include "version.h"
 
 namespace {
 
 constexpr std::string_view program = "quorlan-diagrams";
 
-constexpr std::string_view help_text =
-    R"(Usage: quorlan-diagrams [OPTION]... [DIR]
+// The result files are named as quorlan names them.
+std::string help_text() {
+  const std::string summary(quorlan::output_name(quorlan::output_slot::beam_summary));
+  const std::string envelope(quorlan::output_name(quorlan::output_slot::absolute_values));
+  return R"(Usage: quorlan-diagrams [OPTION]... [DIR]
 Draw the bending moment and shear diagrams of a quorlan run as one web page.
 
-Reads beam_summary.out and absolute_values.out in DIR (by default the working
+Reads )" +
+         summary + " and " + envelope +
+         R"( in DIR (by default the working
 folder) and writes DIR/diagrams.html: one self-contained page, with the BM1,
 BM2, shear1 and shear2 diagrams against x, one curve per load case, the
 envelope, and the grid that governs it, that opens in any browser without a
 network.
 
   -o, --output=FILE  write the page to FILE instead; - for standard output
-      --csv=FILE     also write beam_summary.out as one CSV table to FILE,
+      --csv=FILE     also write )" +
+         summary + R"( as one CSV table to FILE,
                      with the load case of every line
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
 The result files do not mark the listing's load cases: the k-th pair of lines
-(end A, end B) of an element in beam_summary.out is taken as load case k.
+(end A, end B) of an element in )" +
+         summary + R"( is taken as load case k.
 
 Exit status: 0 when the page was written, 1 when it could not be, 2 for bad
 usage.
 )";
+}
 
 enum option_id { output, csv, help, version };
 
@@ -59,7 +68,7 @@ int main(int argc, char** argv) {
   for (const quorlan::given_option& option : line.options) {
     switch (option.id) {
       case help:
-        print(help_text);
+        print(help_text());
         return quorlan::close_standard_output(program, 0);
       case version:
         print(std::string(program) + " " + std::string(quorlan::program_version) + "\n");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "results/fixed_outputs.h"
+
 namespace quorlan {
 
 namespace {
@@ -91,7 +93,8 @@ std::string results_gatherer::add(const summary_line& line) {
   if (governing_.empty()) governing_.resize(grids_.rows.size());
   const std::size_t* row = grids_.first_row.get(line.grid);
   if (row == nullptr) {
-    return "grid " + std::to_string(line.grid) + " is not in absolute_values.out";
+    return "grid " + std::to_string(line.grid) + " is not in " +
+           std::string(output_name(output_slot::absolute_values));
   }
   if (line.end == element_end::a) {
     if (pending_a_) take(*pending_a_, nullptr);

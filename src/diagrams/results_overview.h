@@ -18,7 +18,8 @@
 #include "diagrams/column_reducer.h"
 #include "diagrams/id_table.h"
 #include "diagrams/nice_axis.h"
-#include "diagrams/result_lines.h"
+#include "results/absolute_values_out.h"
+#include "results/force_lines.h"
 
 namespace quorlan {
 

@@ -12,7 +12,7 @@
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/id_table.h"
 #include "diagrams/line_blocks.h"
-#include "text/scan.h"
+#include "results/force_lines.h"
 
 namespace quorlan {
 
@@ -79,16 +79,6 @@ std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t si
   return parts;
 }
 
-// The end-A line of the two forms: " \t" follows its z, its fifth field.
-bool has_end_a_form(std::string_view text) {
-  std::size_t tab = std::string_view::npos;
-  for (int i = 0; i < 5; ++i) {
-    tab = text.find('\t', tab + 1);
-    if (tab == std::string_view::npos) return false;
-  }
-  return tab > 0 && text[tab - 1] == ' ';
-}
-
 // The first look: lines, and end-A lines per element.
 void count_part(const std::string& path, part_state& part) {
   try {
@@ -96,10 +86,7 @@ void count_part(const std::string& path, part_state& part) {
     std::string_view text;
     while (file.next(text)) {
       std::int32_t element = 0;
-      line_cursor in(text);
-      if (has_end_a_form(text) && scan_integer(in, element) == scan_result::assigned) {
-        ++part.end_a_lines[element];
-      }
+      if (end_a_element(text, element)) ++part.end_a_lines[element];
     }
     part.lines = file.line_number();
   } catch (const diagrams_failure& failure) {
@@ -128,8 +115,9 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
     std::string_view text;
     summary_line line;
     while (file.next(text)) {
-      std::string problem =
-          read_summary_line(text, line) ? gatherer.add(line) : "not a line of beam_summary.out";
+      std::string problem = read_summary_line(text, line)
+                                ? gatherer.add(line)
+                                : not_a_line_of(output_slot::beam_summary);
       if (!problem.empty()) {
         part.failure = part_failure{file.line_number(), problem};
         return;

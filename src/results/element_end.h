@@ -1,5 +1,5 @@
-// Which end of a beam element a force line is for: every element has a
-// line at end A and one at end B in each force section.
+// The two ends of a beam element: its force rows, its lines in
+// beam_summary.out and its two files come in end-A and end-B forms.
 #pragma once
 
 #include <cstdint>

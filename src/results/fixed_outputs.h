@@ -34,6 +34,9 @@ inline constexpr auto fixed_output_names = std::to_array<std::string_view>({
 inline constexpr std::size_t fixed_output_count = fixed_output_names.size();
 
 constexpr std::size_t index_of(output_slot slot) { return static_cast<std::size_t>(slot); }
+constexpr std::string_view output_name(output_slot slot) {
+  return fixed_output_names[index_of(slot)];
+}
 
 // The curve files: curve i pairs the end grid's x with force value i of a
 // row (BM1, BM2, shear1, shear2).

@@ -1,7 +1,7 @@
 #include "results/force_lines.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "text/format.h"
 
@@ -9,28 +9,59 @@ namespace quorlan {
 
 namespace {
 
-// Longest line: two 11-character ids and nine fields with their separators.
-constexpr std::size_t longest_line = 2 * 11 + 9 * (12 + 3) + 8;
-
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+template <const auto& Layout>
+void append_line(std::string& out, const std::array<std::int32_t, Layout.ids>& ids,
+                 const std::array<const field*, Layout.reals>& reals) {
+  char line[Layout.longest_line()];
+  char* end = put_line<Layout>(line, ids, [&](char* at, std::size_t i) {
+    std::memcpy(at, reals[i]->data(), reals[i]->size());
+    return at + reals[i]->size();
+  });
+  out.append(line, static_cast<std::size_t>(end - line));
 }
 
-char* put(char* out, const field& number) {
-  std::memcpy(out, number.data(), number.size());
-  return out + number.size();
-}
+constexpr std::size_t summary_reals = summary_end_a_layout.reals;
 
-void append_range(std::string& out, const char* begin, const char* end) {
-  out.append(begin, static_cast<std::size_t>(end - begin));
+// The separator behind z tells the two forms apart, its last blank aside.
+constexpr std::size_t z_separator = summary_end_a_layout.ids + 3;
+constexpr std::size_t coordinates = z_separator - summary_end_a_layout.ids;
+static_assert(coordinates + force_value_count == summary_reals);
+constexpr std::string_view form_mark(std::string_view separator) {
+  return separator.substr(0, separator.size() - 1);
+}
+// The tabs of an end-A line up to the one behind z.
+constexpr std::size_t tabs_through_z = [] {
+  std::size_t tabs = 0;
+  for (std::size_t i = 0; i <= z_separator; ++i) {
+    tabs += static_cast<std::size_t>(std::ranges::count(summary_end_a_layout.before[i], '\t'));
+  }
+  return tabs;
+}();
+
+// The rest of a line, after its ids, read field by field.
+bool read_summary_by_field(field_reader& fields, summary_line& line,
+                           std::array<double, summary_reals>& reals) {
+  for (std::size_t i = 0; i < coordinates; ++i) {
+    if (!fields.real(reals[i])) return false;
+  }
+  if (fields.followed_by(form_mark(summary_end_a_layout.before[z_separator]))) {
+    line.end = element_end::a;
+  } else if (fields.followed_by(form_mark(summary_end_b_layout.before[z_separator]))) {
+    line.end = element_end::b;
+  } else {
+    return false;
+  }
+  for (std::size_t i = coordinates; i < reals.size(); ++i) {
+    if (!fields.real(reals[i])) return false;
+  }
+  return fields.at_end();
 }
 
 }  // namespace
 
 field exponential_field(double value) {
   char text[max_conversion_chars];
-  write_exponential(text, value, 12, 4);
+  write_exponential(text, value, force_real_width, force_real_precision);
   field number;
   std::memcpy(number.data(), text, number.size());
   return number;
@@ -41,33 +72,53 @@ grid_fields coordinate_fields(double x, double y, double z) {
 }
 
 void append_element_line(std::string& out, const force_fields& forces) {
-  char line[longest_line];
-  char* end = line;
-  for (const field& force : forces) end = put(put(end, " "), force);
-  *end++ = '\n';
-  append_range(out, line, end);
+  append_line<element_line_layout>(
+      out, {}, {&forces[0], &forces[1], &forces[2], &forces[3], &forces[4], &forces[5]});
 }
 
 void append_summary_line(std::string& out, element_end end, std::int32_t element_id,
                          std::int32_t grid_id, const grid_fields& grid,
                          const force_fields& forces) {
-  // The end-B line has no space before the tab after z and no two spaces at
-  // its end; the tools that read the summary expect both forms.
-  const bool end_a = end == element_end::a;
-  char line[longest_line];
-  char* p = put(write_integer(line, element_id), " \t ");
-  p = put(write_integer(p, grid_id), " \t ");
-  p = put(put(put(put(p, grid.x), " \t "), grid.y), " \t ");
-  p = put(put(p, grid.z), end_a ? " \t " : "\t ");
-  for (std::size_t i = 0; i < forces.size(); ++i) p = put(put(p, i == 0 ? "" : " \t "), forces[i]);
-  p = put(p, end_a ? "  \n" : "\n");
-  append_range(out, line, p);
+  const std::array<const field*, summary_reals> reals = {&grid.x,    &grid.y,    &grid.z,
+                                                         &forces[0], &forces[1], &forces[2],
+                                                         &forces[3], &forces[4], &forces[5]};
+  if (end == element_end::a) {
+    append_line<summary_end_a_layout>(out, {element_id, grid_id}, reals);
+  } else {
+    append_line<summary_end_b_layout>(out, {element_id, grid_id}, reals);
+  }
 }
 
 void append_curve_line(std::string& out, const field& x, const field& force) {
-  char line[longest_line];
-  char* p = put(put(put(put(line, x), " \t "), force), " \n");
-  append_range(out, line, p);
+  append_line<curve_layout>(out, {}, {&x, &force});
+}
+
+bool read_summary_line(std::string_view text, summary_line& line) {
+  std::array<double, summary_reals> reals;
+  field_reader fields(text);
+  if (!fields.integer(line.element) || !fields.integer(line.grid)) return false;
+  if (read_reals_at_fixed_places<summary_end_a_layout>(fields.rest(), reals)) {
+    line.end = element_end::a;
+  } else if (read_reals_at_fixed_places<summary_end_b_layout>(fields.rest(), reals)) {
+    line.end = element_end::b;
+  } else if (!read_summary_by_field(fields, line, reals)) {
+    return false;
+  }
+  std::copy_n(reals.begin(), coordinates, line.position.begin());
+  std::copy_n(reals.begin() + coordinates, line.forces.size(), line.forces.begin());
+  return true;
+}
+
+bool end_a_element(std::string_view text, std::int32_t& element) {
+  // The end-A form has a blank before the tab behind z.
+  std::size_t tab = std::string_view::npos;
+  for (std::size_t i = 0; i < tabs_through_z; ++i) {
+    tab = text.find('\t', tab + 1);
+    if (tab == std::string_view::npos) return false;
+  }
+  if (tab == 0 || text[tab - 1] != ' ') return false;
+  line_cursor in(text);
+  return scan_integer(in, element) == scan_result::assigned;
 }
 
 }  // namespace quorlan

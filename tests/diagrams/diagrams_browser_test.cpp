@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/result_lines.h"
 #include "png_image.h"
+#include "results/absolute_values_out.h"
 #include "support/scratch_run.h"
 
 namespace quorlan::testing {

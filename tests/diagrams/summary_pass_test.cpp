@@ -10,26 +10,22 @@
 #include "diagrams/diagram_svg.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/html_page.h"
+#include "results/force_lines.h"
 #include "support/scratch_run.h"
-#include "text/format.h"
 
 namespace quorlan {
 namespace {
 
 using testing::scratch_dir;
 
-std::string real(double value) {
-  char text[max_conversion_chars];
-  return std::string(text, write_exponential(text, value, 12, 4));
-}
-
-// A summary line in quorlan's two forms.
+// A summary line as quorlan writes it.
 std::string summary_line_text(std::int32_t element, std::int32_t grid, element_end end, double x,
                               const std::vector<double>& forces) {
-  std::string line = std::to_string(element) + " \t " + std::to_string(grid) + " \t " + real(x) +
-                     " \t " + real(0) + " \t " + real(0) + (end == element_end::a ? " \t " : "\t ");
-  for (std::size_t i = 0; i < forces.size(); ++i) line += (i > 0 ? " \t " : "") + real(forces[i]);
-  return line + (end == element_end::a ? "  \n" : "\n");
+  force_fields fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = exponential_field(forces[i]);
+  std::string line;
+  append_summary_line(line, end, element, grid, coordinate_fields(x, 0, 0), fields);
+  return line;
 }
 
 // 300 elements on a line, 14 load cases in which the elements come in a
