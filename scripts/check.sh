@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${QUORLAN_JOBS:-$(nproc)}  # QUORLAN_JOBS=6: fewer on a shared machine
 passed=0 failed=0 skipped=0
 
 # Runs the tests of build folder $1 and adds up their results.
