@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -39,7 +38,8 @@ TEST(PageTheme, WritesAColoursChannels) {
 
 TEST(PageTheme, GivesThePageStyleEveryValueOfTheTheme) {
   std::string style = page_style();
-  EXPECT_FALSE(std::regex_search(style, std::regex("@[a-z_]+@"))) << style;
+  // With no slots, any slot left would throw.
+  EXPECT_EQ(fill_slots(style, {}), style);
   EXPECT_NE(style.find("grid-template-columns:repeat(auto-fill,720px)"), std::string::npos);
   EXPECT_NE(style.find("svg.diagram{font-size:11px;fill:#46505c}"), std::string::npos);
   EXPECT_NE(style.find("background:rgba(40,48,60,.14);border:1px dashed #28303c"),
