@@ -13,6 +13,8 @@ namespace quorlan {
 
 namespace {
 
+static_assert(curve_palette.size() == own_curves, "a colour for each load case with its own curve");
+
 // The envelope drawn on a diagram: BM1's and shear1's, from absolute_values.out.
 std::optional<std::size_t> envelope_of(std::size_t quantity) {
   if (quantity == bm1) return 0;

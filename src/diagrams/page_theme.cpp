@@ -15,10 +15,7 @@ bool is_slot_char(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
 }  // namespace
 
 std::string_view curve_colour(std::size_t slot) {
-  static constexpr std::array<std::string_view, 10> palette = {
-      "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
-      "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#393b79"};
-  return slot < palette.size() ? palette[slot] : "#a9adb5";
+  return slot < curve_palette.size() ? curve_palette[slot] : later_cases_colour;
 }
 
 std::string fill_slots(std::string_view text, std::span<const theme_slot> slots) {
