@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once optimised, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then fuzzes the whole run for a minute. Ends
+# Checks that the C++ sources are formatted, builds and runs every test (once
+# optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer, both
+# with warnings as errors), then fuzzes the whole run for a minute. Ends
 # with one line that counts what passed; the fuzzer's output goes to
 # build-fuzz/fuzz.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${QUORLAN_JOBS:-$(nproc)}  # QUORLAN_JOBS=6: fewer on a shared machine
 passed=0 failed=0 skipped=0
 
 # Runs the tests of build folder $1 and adds up their results.
@@ -28,11 +29,26 @@ run_tests() {
 }
 
 status=0
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORLAN_TESTS=ON
+# Every C++ file as .clang-format lays it out, counted as one check.
+unformatted=()
+while IFS= read -r -d '' file; do
+  clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done < <(find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+if [ ${#unformatted[@]} -eq 0 ]; then
+  echo "format: every C++ file is formatted"
+  passed=$((passed + 1))
+else
+  echo "format: not as .clang-format lays them out (clang-format -i them): ${unformatted[*]}"
+  failed=$((failed + 1))
+  status=1
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUORLAN_TESTS=ON -DQUORLAN_WERROR=ON
 cmake --build build -j "$jobs"
 run_tests build || status=1
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_TESTS=ON -DQUORLAN_SANITIZE=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_TESTS=ON -DQUORLAN_SANITIZE=ON \
+  -DQUORLAN_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 run_tests build-sanitize || status=1
 

@@ -4,9 +4,10 @@
 # some machines: that test is then skipped, and this script still succeeds.
 set -euo pipefail
 # groff-base, man-db, dpkg-dev and lintian: the install test renders the manual
-# pages, computes the package's dependencies and checks the package.
-packages=(cmake g++ make libgtest-dev clang-14 libclang-rt-14-dev zlib1g-dev groff-base man-db
-  dpkg-dev lintian)
+# pages, computes the package's dependencies and checks the package;
+# clang-format: the test command checks the sources' layout.
+packages=(cmake g++ make libgtest-dev clang-14 libclang-rt-14-dev clang-format zlib1g-dev
+  groff-base man-db dpkg-dev lintian)
 optional=(chromium)
 missing=()
 for package in "${packages[@]}"; do

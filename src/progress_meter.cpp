@@ -17,8 +17,7 @@ std::int64_t nanoseconds(std::chrono::steady_clock::duration span) {
 
 progress_meter::progress_meter(diagnostics& out, const listing_reader& listing, bool shown)
     : out_(out), listing_(listing) {
-  if (shown)
-    ticker_ = std::make_unique<ticker>("quorlan-meter", redraw_every, [this] { show(); });
+  if (shown) ticker_ = std::make_unique<ticker>("quorlan-meter", redraw_every, [this] { show(); });
 }
 
 progress_meter::~progress_meter() {

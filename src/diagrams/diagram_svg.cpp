@@ -1,25 +1,19 @@
 #include "diagrams/diagram_svg.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "diagrams/number_text.h"
 #include "diagrams/page_text.h"
+#include "diagrams/page_theme.h"
+#include "diagrams/svg_path.h"
 
 namespace quorlan {
 
 namespace {
 
-constexpr int svg_width = 720;
-constexpr int svg_height = 282;
-constexpr int plot_left = 84;
-constexpr int plot_top = 14;
-constexpr int plot_height = 210;
-constexpr int plot_bottom = plot_top + plot_height;
-constexpr int plot_right = plot_left + static_cast<int>(plot_columns);
+static_assert(curve_palette.size() == own_curves, "a colour for each load case with its own curve");
 
 // The envelope drawn on a diagram: BM1's and shear1's, from absolute_values.out.
 std::optional<std::size_t> envelope_of(std::size_t quantity) {
@@ -47,68 +41,6 @@ nice_axis value_axis(const results_overview& overview, std::size_t quantity) {
   }
   if (low > high) low = high = 0;
   return make_axis(low, high, true);
-}
-
-struct pixel_map {
-  const nice_axis& x;
-  const nice_axis& y;
-  double px(double value) const {
-    return plot_left + (value - x.low) / (x.high - x.low) * static_cast<double>(plot_columns);
-  }
-  long py(double value) const {
-    return std::lround(plot_top + (y.high - value) / (y.high - y.low) * plot_height);
-  }
-};
-
-// The path through a curve, in pixels: x is the point's column, y rounded,
-// with relative steps to keep it short; "m" where the curve has a gap.
-void append_curve_path(std::string& out, const reduced_curve& curve, const pixel_map& map) {
-  long x = 0;
-  long y = 0;
-  for (std::size_t i = 0; i < curve.points.size(); ++i) {
-    long next_x = plot_left + static_cast<long>(curve.columns[i]);
-    long next_y = map.py(curve.points[i].value);
-    if (i == 0) {
-      append_all(out, "M", next_x, " ", next_y);
-    } else if (next_x == x && curve.joined[i - 1]) {
-      append_all(out, "v", next_y - y);
-    } else {
-      append_all(out, curve.joined[i - 1] ? "l" : "m", next_x - x, " ", next_y - y);
-    }
-    x = next_x;
-    y = next_y;
-  }
-}
-
-// What each point of a load case's curve shows: load case, element, grid, x, value.
-void append_curve_points(std::string& out, const reduced_curve& curve) {
-  for (std::size_t i = 0; i < curve.points.size(); ++i) {
-    const plot_point& point = curve.points[i];
-    if (i > 0) out += ';';
-    append_all(out, point.load_case, " ", point.element, " ", point.grid, " ", point.x, " ",
-               point.value);
-  }
-}
-
-// The band between minus and plus the envelope, its upper edge first.
-void append_band_path(std::string& out, const reduced_curve& band, const pixel_map& map) {
-  std::string lower;
-  for (std::size_t i = 0; i < band.points.size(); ++i) {
-    long x = plot_left + static_cast<long>(band.columns[i]);
-    append_all(out, i == 0 ? "M" : "L", x, " ", map.py(band.points[i].value));
-  }
-  for (std::size_t i = band.points.size(); i-- > 0;) {
-    long x = plot_left + static_cast<long>(band.columns[i]);
-    append_all(out, "L", x, " ", map.py(-band.points[i].value));
-  }
-  if (!band.points.empty()) out += 'Z';
-}
-
-void append_band_points(std::string& out, const reduced_curve& band) {
-  for (std::size_t i = 0; i < band.points.size(); ++i) {
-    if (i > 0) out += ';';
-    append_all(out, band.points[i].grid, " ", band.points[i].x, " ", band.points[i].value);
-  }
 }
 
 void append_text(std::string& out, double x, double y, std::string_view anchor,
@@ -151,34 +83,6 @@ void append_axes(std::string& out, const pixel_map& map, std::string_view name) 
 }
 
 }  // namespace
-
-const char* curve_colour(std::size_t slot) {
-  static constexpr std::array<const char*, own_curves> palette = {
-      "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
-      "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#393b79"};
-  return slot < palette.size() ? palette[slot] : "#a9adb5";
-}
-
-void append_escaped(std::string& page, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        page += "&amp;";
-        break;
-      case '<':
-        page += "&lt;";
-        break;
-      case '>':
-        page += "&gt;";
-        break;
-      case '"':
-        page += "&quot;";
-        break;
-      default:
-        page += c;
-    }
-  }
-}
 
 void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity) {
   std::string name = quantity_name(quantity);

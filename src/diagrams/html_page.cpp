@@ -6,7 +6,9 @@
 
 #include "diagrams/diagram_svg.h"
 #include "diagrams/number_text.h"
+#include "diagrams/page_script.h"
 #include "diagrams/page_text.h"
+#include "diagrams/page_theme.h"
 #include "results/fixed_outputs.h"
 
 namespace quorlan {
@@ -15,84 +17,6 @@ namespace {
 
 constexpr std::string_view summary_file = output_name(output_slot::beam_summary);
 constexpr std::string_view envelope_file = output_name(output_slot::absolute_values);
-
-constexpr std::string_view style = R"(
-body{font:14px/1.45 system-ui,-apple-system,"Segoe UI",sans-serif;color:#1d232b;background:#fff;margin:24px auto;max-width:1480px;padding:0 16px}
-h1{font-size:22px;margin:0 0 4px}h2{font-size:16px;margin:0 0 4px}
-code{font-family:ui-monospace,"DejaVu Sans Mono",monospace;background:#f3f5f7;padding:0 4px;border-radius:3px}
-.counts{color:#46505c;margin:0 0 10px}.note{color:#46505c;max-width:980px;margin:4px 0}
-table{border-collapse:collapse;font-variant-numeric:tabular-nums;margin:8px 0}
-th,td{padding:3px 10px;border-bottom:1px solid #e3e6ea;text-align:right}
-th{background:#f3f5f7;font-weight:600}td:first-child,th:first-child{text-align:left}
-tr.differs td{background:#fff2e0}
-.legend{display:flex;flex-wrap:wrap;gap:6px;margin:14px 0 6px}
-.legend button{font:inherit;border:1px solid #c9ced5;background:#fff;border-radius:4px;padding:2px 10px;cursor:pointer}
-.legend button[aria-pressed=false]{opacity:.35;text-decoration:line-through}
-.swatch{display:inline-block;width:18px;height:4px;margin:0 6px 3px 0;vertical-align:middle}
-.swatch.band{height:10px;background:rgba(40,48,60,.14);border:1px dashed #28303c}
-.diagrams{display:grid;grid-template-columns:repeat(auto-fill,720px);gap:8px 16px}
-.diagrams figure{margin:0}
-svg.diagram{font-size:11px;fill:#46505c}
-svg .grid-lines line{stroke:#e9ecef}svg .zero{stroke:#5b6470;stroke-width:1}
-svg .frame{fill:none;stroke:#9aa2ad}svg .title{font-size:13px;fill:#1d232b}
-svg .curve{fill:none;stroke-width:1.6;stroke-linejoin:round}
-svg .envelope{fill:rgba(40,48,60,.12);stroke:#28303c;stroke-width:1.2;stroke-dasharray:5 3}
-.hidden{display:none}
-#tip{position:absolute;background:#1d232b;color:#fff;padding:4px 8px;border-radius:4px;font-size:12px;pointer-events:none;white-space:nowrap}
-)";
-
-// Hover: the point nearest the pointer (within 12 pixels) of the visible
-// paths, read back from each path's d and data-p. Legend: hides a curve.
-// data-ready on the body tells that the script ran.
-constexpr std::string_view script = R"(
-(function(){
-var tip=document.getElementById('tip');
-function points(path){
-if(path._points)return path._points;
-var out=[],x=0,y=0,m,re=/([MmLlvZ])([^MmLlvZ]*)/g,d=path.getAttribute('d');
-var info=path.getAttribute('data-p').split(';');
-while((m=re.exec(d))){
-var n=m[2].trim().split(/\s+/).map(Number);
-if(m[1]=='Z')continue;
-if(m[1]=='M'||m[1]=='L'){x=n[0];y=n[1];}else if(m[1]=='v'){y+=n[0];}else{x+=n[0];y+=n[1];}
-if(out.length<info.length)out.push([x,y,info[out.length]]);
-}
-return path._points=out;
-}
-function describe(path,values){
-var names=path.getAttribute('data-fields').split(','),v=values.split(' ');
-return names.map(function(name,i){return name+' '+v[i];}).join(' \u00b7 ');
-}
-document.querySelectorAll('svg.diagram').forEach(function(svg){
-svg.addEventListener('mousemove',function(e){
-var p=svg.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
-p=p.matrixTransform(svg.getScreenCTM().inverse());
-var best=null,bestDistance=144;
-svg.querySelectorAll('path[data-p]').forEach(function(path){
-if(path.classList.contains('hidden'))return;
-points(path).forEach(function(q){
-var dx=q[0]-p.x,dy=q[1]-p.y,distance=dx*dx+dy*dy;
-if(distance<bestDistance){bestDistance=distance;best=[path,q];}
-});
-});
-if(!best){tip.hidden=true;return;}
-tip.textContent=describe(best[0],best[1][2]);
-tip.style.left=(e.pageX+14)+'px';tip.style.top=(e.pageY+14)+'px';tip.hidden=false;
-});
-svg.addEventListener('mouseleave',function(){tip.hidden=true;});
-});
-document.querySelectorAll('.legend button').forEach(function(button){
-button.addEventListener('click',function(){
-var shown=button.getAttribute('aria-pressed')!=='false';
-button.setAttribute('aria-pressed',shown?'false':'true');
-document.querySelectorAll('[data-curve="'+button.dataset.curve+'"]').forEach(function(el){
-if(el!==button)el.classList.toggle('hidden',shown);
-});
-});
-});
-document.body.setAttribute('data-ready','');
-})();
-)";
 
 std::string count_text(std::uint64_t count, std::string_view one, std::string_view many) {
   return joined(count, " ", count == 1 ? one : many);
@@ -239,8 +163,8 @@ std::string make_page(const results_overview& overview, std::string_view folder)
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ";
   append_escaped(page, folder);
-  page += "</title><style>";
-  page += style;
+  page += "</title><style>\n";
+  page += page_style();
   page += "</style></head>\n<body>\n";
   append_heading(page, overview, folder);
   if (overview.force_lines > 0) {
@@ -254,8 +178,11 @@ std::string make_page(const results_overview& overview, std::string_view folder)
     page += "</div>\n";
     append_envelope_table(page, overview);
   }
-  page += "<div id=\"tip\" hidden></div>\n<script>";
-  page += script;
+  // page.js: hovering names the point nearest the pointer (within 12 pixels)
+  // of the visible paths, read back from each path's d and data-p; a legend
+  // button hides its curves; data-ready on the body tells that it ran.
+  page += "<div id=\"tip\" hidden></div>\n<script>\n";
+  page += page_script;
   page += "</script>\n</body></html>\n";
   return page;
 }

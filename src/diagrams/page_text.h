@@ -1,6 +1,7 @@
 // Building the page's text by appending pieces: texts, integers and reals
-// (as append_short writes them). Appending, rather than adding strings, also
-// keeps g++ 12 from a false -Wrestrict warning on "literal" + std::string.
+// (as append_short writes them), and texts escaped for HTML. Appending,
+// rather than adding strings, also keeps g++ 12 from a false -Wrestrict
+// warning on "literal" + std::string.
 #pragma once
 
 #include <charconv>
@@ -28,6 +29,10 @@ template <class... Pieces>
 void append_all(std::string& out, const Pieces&... pieces) {
   (append_piece(out, pieces), ...);
 }
+
+// `text` with &, <, > and " written as HTML writes them, for element text
+// and quoted attribute values alike.
+void append_escaped(std::string& page, std::string_view text);
 
 template <class... Pieces>
 std::string joined(const Pieces&... pieces) {

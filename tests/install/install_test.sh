@@ -93,7 +93,8 @@ check_installed_programs() {
   diff -r "$scratch/built" "$scratch/installed" || fail "installed programs give other results"
   diff "$scratch/built.transcript" "$scratch/installed.transcript" ||
     fail "installed quorlan prints another transcript"
-  "$usr/bin/quorlan-diagrams" --version | grep -qF "$version" ||
+  # Read whole before grep -q: an early exit of grep would fail the pipe.
+  grep -qF "$version" <<<"$("$usr/bin/quorlan-diagrams" --version)" ||
     fail "installed quorlan-diagrams --version does not say $version"
 }
 
@@ -136,7 +137,8 @@ check_package() {
   for library in libc6 libstdc++6; do
     [[ ", $depends" == *", $library (>= "* ]] || fail "Depends holds no $library: $depends"
   done
-  dpkg-deb --info "$deb" | grep -qF "Depends: $depends" || fail "dpkg-deb --info shows no Depends"
+  grep -qF "Depends: $depends" <<<"$(dpkg-deb --info "$deb")" ||
+    fail "dpkg-deb --info shows no Depends"
 
   dpkg-deb -x "$deb" "$scratch/unpacked"
   changelog=$scratch/changelog

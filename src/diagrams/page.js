@@ -1,0 +1,47 @@
+(function(){
+var tip=document.getElementById('tip');
+function points(path){
+if(path._points)return path._points;
+var out=[],x=0,y=0,m,re=/([MmLlvZ])([^MmLlvZ]*)/g,d=path.getAttribute('d');
+var info=path.getAttribute('data-p').split(';');
+while((m=re.exec(d))){
+var n=m[2].trim().split(/\s+/).map(Number);
+if(m[1]=='Z')continue;
+if(m[1]=='M'||m[1]=='L'){x=n[0];y=n[1];}else if(m[1]=='v'){y+=n[0];}else{x+=n[0];y+=n[1];}
+if(out.length<info.length)out.push([x,y,info[out.length]]);
+}
+return path._points=out;
+}
+function describe(path,values){
+var names=path.getAttribute('data-fields').split(','),v=values.split(' ');
+return names.map(function(name,i){return name+' '+v[i];}).join(' \u00b7 ');
+}
+document.querySelectorAll('svg.diagram').forEach(function(svg){
+svg.addEventListener('mousemove',function(e){
+var p=svg.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
+p=p.matrixTransform(svg.getScreenCTM().inverse());
+var best=null,bestDistance=144;
+svg.querySelectorAll('path[data-p]').forEach(function(path){
+if(path.classList.contains('hidden'))return;
+points(path).forEach(function(q){
+var dx=q[0]-p.x,dy=q[1]-p.y,distance=dx*dx+dy*dy;
+if(distance<bestDistance){bestDistance=distance;best=[path,q];}
+});
+});
+if(!best){tip.hidden=true;return;}
+tip.textContent=describe(best[0],best[1][2]);
+tip.style.left=(e.pageX+14)+'px';tip.style.top=(e.pageY+14)+'px';tip.hidden=false;
+});
+svg.addEventListener('mouseleave',function(){tip.hidden=true;});
+});
+document.querySelectorAll('.legend button').forEach(function(button){
+button.addEventListener('click',function(){
+var shown=button.getAttribute('aria-pressed')!=='false';
+button.setAttribute('aria-pressed',shown?'false':'true');
+document.querySelectorAll('[data-curve="'+button.dataset.curve+'"]').forEach(function(el){
+if(el!==button)el.classList.toggle('hidden',shown);
+});
+});
+});
+document.body.setAttribute('data-ready','');
+})();

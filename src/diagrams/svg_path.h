@@ -1,0 +1,35 @@
+// A curve as the SVG path the page draws and its script reads back, in
+// whole pixels. A load case's curve starts with "M x y"; "l dx dy" draws to
+// the next point, "v dy" when it lies in the same column, and "m dx dy"
+// moves over a gap where no element spans the columns. The envelope's band
+// is "M x y", then "L x y" along its upper edge and back along the lower
+// one, closed by "Z". Beside the path, data-p holds what each point shows,
+// in the path's order: its fields apart by a space, points by ';'.
+#pragma once
+
+#include <string>
+
+#include "diagrams/column_reducer.h"
+#include "diagrams/nice_axis.h"
+
+namespace quorlan {
+
+// Where values land in a diagram's plot area.
+struct pixel_map {
+  const nice_axis& x;
+  const nice_axis& y;
+  double px(double value) const;
+  long py(double value) const;  // rounded to a pixel
+};
+
+// The path through a load case's curve, x at each point's column.
+void append_curve_path(std::string& out, const reduced_curve& curve, const pixel_map& map);
+// Each point's load case, element, grid, x and value.
+void append_curve_points(std::string& out, const reduced_curve& curve);
+
+// The band between minus and plus the envelope.
+void append_band_path(std::string& out, const reduced_curve& band, const pixel_map& map);
+// Each point's grid, x and value.
+void append_band_points(std::string& out, const reduced_curve& band);
+
+}  // namespace quorlan

@@ -1,0 +1,107 @@
+#include "diagrams/svg_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagrams/page_theme.h"
+
+namespace quorlan {
+namespace {
+
+// The plot area starts at pixel 84 and is 600 wide; its 210 pixels from 14
+// down to 224 show 10 to -10, 10.5 pixels per unit.
+nice_axis axis_over(double low, double high) {
+  nice_axis axis;
+  axis.low = low;
+  axis.high = high;
+  return axis;
+}
+
+reduced_curve curve_of(const std::vector<std::size_t>& columns, const std::vector<double>& values,
+                       const std::vector<bool>& joined) {
+  reduced_curve curve;
+  for (double value : values) curve.points.push_back({.value = value});
+  curve.columns = columns;
+  curve.joined = joined;
+  return curve;
+}
+
+TEST(SvgPath, MapsValuesToThePlotsPixels) {
+  ASSERT_EQ(plot_left, 84);
+  ASSERT_EQ(plot_top, 14);
+  ASSERT_EQ(plot_height, 210);
+  ASSERT_EQ(plot_columns, 600u);
+  nice_axis x = axis_over(0, 10);
+  nice_axis y = axis_over(-10, 10);
+  pixel_map map{x, y};
+  EXPECT_DOUBLE_EQ(map.px(0), 84);
+  EXPECT_DOUBLE_EQ(map.px(5), 384);
+  EXPECT_DOUBLE_EQ(map.px(10), 684);
+  EXPECT_EQ(map.py(10), 14);
+  EXPECT_EQ(map.py(0), 119);
+  EXPECT_EQ(map.py(-10), 224);
+  EXPECT_EQ(map.py(5), 67);    // 66.5, rounded away from zero
+  EXPECT_EQ(map.py(-5), 172);  // 171.5
+}
+
+TEST(SvgPath, StepsFromPointToPointRelatively) {
+  struct path_case {
+    const char* what;
+    reduced_curve curve;
+    std::string d;
+  };
+  const path_case cases[] = {
+      {"no points", curve_of({}, {}, {}), ""},
+      {"one point", curve_of({0}, {0}, {}), "M84 119"},
+      {"a step within a column, one to the right, then a gap",
+       curve_of({0, 0, 3, 5}, {0, 10, -10, 5}, {true, true, false}), "M84 119v-105l3 210m2 -157"},
+      {"a gap within a column", curve_of({7, 7}, {0, 10}, {false}), "M91 119m0 -105"},
+      {"back to the left", curve_of({600, 2}, {-10, -10}, {true}), "M684 224l-598 0"},
+  };
+  nice_axis x = axis_over(0, 1);
+  nice_axis y = axis_over(-10, 10);
+  for (const path_case& c : cases) {
+    std::string d;
+    append_curve_path(d, c.curve, pixel_map{x, y});
+    EXPECT_EQ(d, c.d) << c.what;
+  }
+}
+
+TEST(SvgPath, ListsWhatEachCurvePointShows) {
+  reduced_curve curve;
+  curve.points.push_back({.x = 2.5, .value = 112.5, .element = 101, .grid = 2, .load_case = 1});
+  curve.points.push_back({.x = 0, .value = -60, .element = 101, .grid = 1, .load_case = 12});
+  curve.points.push_back(
+      {.x = 1234567, .value = 0.000123456, .element = -4, .grid = 2147483647, .load_case = 3});
+  std::string p;
+  append_curve_points(p, curve);
+  EXPECT_EQ(p, "1 101 2 2.5 112.5;12 101 1 0 -60;3 -4 2147483647 1.2346e+06 0.00012346");
+  std::string none;
+  append_curve_points(none, reduced_curve{});
+  EXPECT_EQ(none, "");
+}
+
+TEST(SvgPath, DrawsTheBandAlongItsUpperEdgeAndBack) {
+  nice_axis x = axis_over(0, 1);
+  nice_axis y = axis_over(-10, 10);
+  std::string d;
+  append_band_path(d, curve_of({0, 2, 9}, {10, 5, 0}, {true, true}), pixel_map{x, y});
+  EXPECT_EQ(d, "M84 14L86 67L93 119L93 119L86 172L84 224Z");
+  std::string none;
+  append_band_path(none, reduced_curve{}, pixel_map{x, y});
+  EXPECT_EQ(none, "");
+}
+
+TEST(SvgPath, ListsWhatEachBandPointShows) {
+  reduced_curve band;
+  band.points.push_back({.x = 0, .value = 10, .grid = 1});
+  band.points.push_back({.x = 2.5, .value = 112.5, .grid = 2});
+  std::string p;
+  append_band_points(p, band);
+  EXPECT_EQ(p, "1 0 10;2 2.5 112.5");
+}
+
+}  // namespace
+}  // namespace quorlan
