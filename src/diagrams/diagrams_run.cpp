@@ -4,14 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "diagrams/csv_table.h"
-#include "diagrams/diagram_svg.h"
+#include "diagrams/compute/results_overview.h"
 #include "diagrams/diagrams_failure.h"
-#include "diagrams/html_page.h"
-#include "diagrams/line_blocks.h"
+#include "diagrams/draw/csv_table.h"
+#include "diagrams/draw/diagram_svg.h"
+#include "diagrams/draw/html_page.h"
 #include "diagrams/output_file.h"
-#include "diagrams/results_overview.h"
-#include "diagrams/summary_pass.h"
+#include "diagrams/read/line_blocks.h"
+#include "diagrams/read/summary_pass.h"
 #include "results/absolute_values_out.h"
 #include "results/fixed_outputs.h"
 

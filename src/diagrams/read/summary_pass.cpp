@@ -1,4 +1,4 @@
-#include "diagrams/summary_pass.h"
+#include "diagrams/read/summary_pass.h"
 
 #include <sys/stat.h>
 
@@ -9,9 +9,9 @@
 
 #include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
+#include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
-#include "diagrams/id_table.h"
-#include "diagrams/line_blocks.h"
+#include "diagrams/read/line_blocks.h"
 #include "results/force_lines.h"
 
 namespace quorlan {

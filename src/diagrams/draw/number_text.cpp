@@ -1,4 +1,4 @@
-#include "diagrams/number_text.h"
+#include "diagrams/draw/number_text.h"
 
 #include <charconv>
 

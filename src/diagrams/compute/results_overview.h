@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/column_reducer.h"
-#include "diagrams/id_table.h"
-#include "diagrams/nice_axis.h"
+#include "diagrams/compute/column_reducer.h"
+#include "diagrams/compute/id_table.h"
+#include "diagrams/compute/nice_axis.h"
 #include "results/absolute_values_out.h"
 #include "results/force_lines.h"
 

@@ -1,4 +1,4 @@
-#include "diagrams/csv_table.h"
+#include "diagrams/draw/csv_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "diagrams/number_text.h"
+#include "diagrams/draw/number_text.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {

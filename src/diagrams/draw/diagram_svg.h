@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "diagrams/page_theme.h"
-#include "diagrams/results_overview.h"
+#include "diagrams/compute/results_overview.h"
+#include "diagrams/draw/page_theme.h"
 
 namespace quorlan {
 

@@ -1,4 +1,4 @@
-#include "diagrams/summary_pass.h"
+#include "diagrams/read/summary_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "diagrams/diagram_svg.h"
 #include "diagrams/diagrams_failure.h"
-#include "diagrams/html_page.h"
+#include "diagrams/draw/diagram_svg.h"
+#include "diagrams/draw/html_page.h"
 #include "results/force_lines.h"
 #include "support/scratch_run.h"
 

@@ -1,9 +1,9 @@
-#include "diagrams/csv_table.h"
+#include "diagrams/draw/csv_table.h"
 
 #include <array>
 #include <charconv>
 
-#include "diagrams/number_text.h"
+#include "diagrams/draw/number_text.h"
 
 namespace quorlan {
 

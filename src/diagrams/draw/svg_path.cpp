@@ -1,9 +1,9 @@
-#include "diagrams/svg_path.h"
+#include "diagrams/draw/svg_path.h"
 
 #include <cmath>
 
-#include "diagrams/page_text.h"
-#include "diagrams/page_theme.h"
+#include "diagrams/draw/page_text.h"
+#include "diagrams/draw/page_theme.h"
 
 namespace quorlan {
 

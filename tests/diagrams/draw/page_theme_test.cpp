@@ -1,4 +1,4 @@
-#include "diagrams/page_theme.h"
+#include "diagrams/draw/page_theme.h"
 
 #include <gtest/gtest.h>
 

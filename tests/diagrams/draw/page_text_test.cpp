@@ -1,4 +1,4 @@
-#include "diagrams/page_text.h"
+#include "diagrams/draw/page_text.h"
 
 #include <gtest/gtest.h>
 

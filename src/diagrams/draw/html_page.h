@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "diagrams/results_overview.h"
+#include "diagrams/compute/results_overview.h"
 
 namespace quorlan {
 

@@ -1,4 +1,4 @@
-#include "diagrams/line_blocks.h"
+#include "diagrams/read/line_blocks.h"
 
 #include <fcntl.h>
 #include <unistd.h>

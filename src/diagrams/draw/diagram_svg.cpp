@@ -1,13 +1,13 @@
-#include "diagrams/diagram_svg.h"
+#include "diagrams/draw/diagram_svg.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "diagrams/page_text.h"
-#include "diagrams/page_theme.h"
-#include "diagrams/svg_path.h"
+#include "diagrams/draw/page_text.h"
+#include "diagrams/draw/page_theme.h"
+#include "diagrams/draw/svg_path.h"
 
 namespace quorlan {
 

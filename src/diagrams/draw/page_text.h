@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "diagrams/number_text.h"
+#include "diagrams/draw/number_text.h"
 
 namespace quorlan {
 

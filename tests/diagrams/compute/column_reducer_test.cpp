@@ -1,4 +1,4 @@
-#include "diagrams/column_reducer.h"
+#include "diagrams/compute/column_reducer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "diagrams/column_reducer.h"
-#include "diagrams/nice_axis.h"
+#include "diagrams/compute/column_reducer.h"
+#include "diagrams/compute/nice_axis.h"
 
 namespace quorlan {
 

@@ -1,14 +1,14 @@
-#include "diagrams/html_page.h"
+#include "diagrams/draw/html_page.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "diagrams/diagram_svg.h"
-#include "diagrams/number_text.h"
-#include "diagrams/page_script.h"
-#include "diagrams/page_text.h"
-#include "diagrams/page_theme.h"
+#include "diagrams/draw/diagram_svg.h"
+#include "diagrams/draw/number_text.h"
+#include "diagrams/draw/page_script.h"
+#include "diagrams/draw/page_text.h"
+#include "diagrams/draw/page_theme.h"
 #include "results/fixed_outputs.h"
 
 namespace quorlan {

@@ -1,4 +1,4 @@
-#include "diagrams/nice_axis.h"
+#include "diagrams/compute/nice_axis.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "diagrams/id_table.h"
+#include "diagrams/compute/id_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "diagrams/results_overview.h"
+#include "diagrams/compute/results_overview.h"
 
 #include <gtest/gtest.h>
 

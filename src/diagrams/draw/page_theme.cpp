@@ -1,10 +1,10 @@
-#include "diagrams/page_theme.h"
+#include "diagrams/draw/page_theme.h"
 
 #include <array>
 #include <charconv>
 #include <stdexcept>
 
-#include "diagrams/page_css.h"
+#include "diagrams/draw/page_css.h"
 
 namespace quorlan {
 

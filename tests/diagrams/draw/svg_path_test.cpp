@@ -1,11 +1,11 @@
-#include "diagrams/svg_path.h"
+#include "diagrams/draw/svg_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "diagrams/page_theme.h"
+#include "diagrams/draw/page_theme.h"
 
 namespace quorlan {
 namespace {

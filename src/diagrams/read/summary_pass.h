@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "diagrams/csv_table.h"
-#include "diagrams/results_overview.h"
+#include "diagrams/compute/results_overview.h"
+#include "diagrams/draw/csv_table.h"
 
 namespace quorlan {
 
