@@ -6,35 +6,45 @@
 
 namespace quorlan {
 
-run_failure no_listing_name() { return {run_failure::kind::no_listing_name, {}}; }
+run_failure no_listing_name() { return {run_failure::kind::no_listing_name, {}, {}}; }
 
-run_failure cannot_open(std::string file, int error) {
-  return {run_failure::kind::cannot_open, std::move(file), error};
+namespace {
+
+// A file named by the path it was opened by.
+run_failure file_failure(run_failure::kind what, std::string file, int error) {
+  std::string path = file;
+  return {what, std::move(file), std::move(path), error};
 }
 
-run_failure cannot_create(std::string file, int error) {
-  return {run_failure::kind::cannot_create, std::move(file), error};
+}  // namespace
+
+run_failure cannot_open(std::string file, int error) {
+  return file_failure(run_failure::kind::cannot_open, std::move(file), error);
+}
+
+run_failure cannot_create(std::string file, std::string path, int error) {
+  return {run_failure::kind::cannot_create, std::move(file), std::move(path), error};
 }
 
 run_failure cannot_make_folder(std::string folder, int error) {
-  return {run_failure::kind::cannot_make_folder, std::move(folder), error};
+  return file_failure(run_failure::kind::cannot_make_folder, std::move(folder), error);
 }
 
 run_failure cannot_read(std::string file, int error) {
-  return {run_failure::kind::cannot_read, std::move(file), error};
+  return file_failure(run_failure::kind::cannot_read, std::move(file), error);
 }
 
-run_failure cannot_write(std::string file, int error) {
-  return {run_failure::kind::cannot_write, std::move(file), error};
+run_failure cannot_write(std::string file, std::string path, int error) {
+  return {run_failure::kind::cannot_write, std::move(file), std::move(path), error};
 }
 
 run_failure element_not_found(std::int32_t id, std::uint64_t row_offset) {
-  return {run_failure::kind::element_not_found, {}, 0, id, row_offset};
+  return {run_failure::kind::element_not_found, {}, {}, 0, id, row_offset};
 }
 
 run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
                            char end) {
-  return {run_failure::kind::grid_not_found, {}, 0, id, row_offset, element_id, end};
+  return {run_failure::kind::grid_not_found, {}, {}, 0, id, row_offset, element_id, end};
 }
 
 std::string console_message(const run_failure& failure) {
@@ -69,7 +79,7 @@ std::string reason(int error) {
 }
 
 std::string quoted_with_reason(std::string_view what, const run_failure& failure) {
-  return std::string(what) + " '" + failure.file + "': " + reason(failure.error);
+  return std::string(what) + " '" + failure.path + "': " + reason(failure.error);
 }
 
 }  // namespace

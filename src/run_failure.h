@@ -21,7 +21,8 @@ struct run_failure {
     grid_not_found,
   };
   kind what;
-  std::string file;  // the file met, for the file kinds
+  std::string file;  // the file met, for the file kinds, as the transcript names it
+  std::string path;  // the same, as standard error names it: in the folder the user gave
   int error = 0;     // the system's errno, or is_the_listing
   // For the lookups: what was sought, and the force row that sought it.
   std::int32_t id = 0;
@@ -35,10 +36,11 @@ inline constexpr int is_the_listing = -1;
 
 run_failure no_listing_name();
 run_failure cannot_open(std::string file, int error);
-run_failure cannot_create(std::string file, int error);
+// `path` names `file` in the folder the user gave.
+run_failure cannot_create(std::string file, std::string path, int error);
 run_failure cannot_make_folder(std::string folder, int error);
 run_failure cannot_read(std::string file, int error);
-run_failure cannot_write(std::string file, int error);
+run_failure cannot_write(std::string file, std::string path, int error);
 run_failure element_not_found(std::int32_t id, std::uint64_t row_offset);
 run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
                            char end);

@@ -12,9 +12,9 @@
 
 namespace quorlan {
 
-bool names_file(const std::string& name, const file_identity& listing) {
+bool names_file(const std::string& name, const file_identity& listing, int folder) {
   struct stat info;
-  if (!listing.known || ::stat(name.c_str(), &info) != 0) return false;
+  if (!listing.known || ::fstatat(folder, name.c_str(), &info, 0) != 0) return false;
   return info.st_dev == listing.device && info.st_ino == listing.inode;
 }
 

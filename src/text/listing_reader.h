@@ -3,6 +3,7 @@
 // reads that run across lines (the scan.h source interface).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -23,8 +24,8 @@ struct file_identity {
   bool known = false;
 };
 
-// True when `name` exists and is the file `listing`.
-bool names_file(const std::string& name, const file_identity& listing);
+// True when `name` exists in the folder open at `folder` and is the file `listing`.
+bool names_file(const std::string& name, const file_identity& listing, int folder = AT_FDCWD);
 
 // Thrown when the listing cannot be read on: the errno met.
 struct listing_read_error {

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* console = std::fopen("/dev/null", "w");
   {
     quorlan::run_state state;
-    state.console.attach(::fileno(console), "standard output");
+    state.console.attach(::fileno(console));
     int status = quorlan::run_quorlan(state, {}, input);
     if (status != 0 && status != 1) std::abort();
   }
