@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "forces/closing_listing.h"
 #include "forces/envelope_report.h"
@@ -17,6 +15,7 @@
 #include "run_failure.h"
 #include "run_state.h"
 #include "text/format.h"
+#include "text/standard_output.h"
 
 namespace quorlan {
 
@@ -154,7 +153,7 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
   } catch (const run_failure& failure) {
     report(state, failure);
     status = 1;
-  } catch (const listing_read_error& failed) {
+  } catch (const read_error& failed) {
     report(state, cannot_read(state.listing_name, failed.error));
     status = 1;
   }
@@ -165,8 +164,7 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
   warn_of_earlier_files(state, options);
   // A console that cannot be written never stops the run; it is told last.
   if (!state.console.finish()) {
-    state.standard_error.say(std::string("write error on standard output: ") +
-                             std::strerror(state.console.write_error()));
+    state.standard_error.say(standard_output_failure(state.console.write_error()));
     status = 1;
   }
   progress.finish({state.node.rows().size(), state.elements.size(), state.force_lines,

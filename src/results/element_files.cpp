@@ -14,6 +14,7 @@
 #include "concurrency/background_writer.h"
 #include "run_failure.h"
 #include "text/format.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "text/write_all.h"
+
 namespace quorlan {
 
 out_file::~out_file() {
