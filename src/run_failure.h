@@ -1,6 +1,6 @@
-// Every failure that ends a run, worded in one place. A stage says what went
-// wrong and with what; the driver shows the console's line for it and, on
-// standard error, why.
+// Every failure that ends a run. A stage says what went wrong and with
+// what; the driver shows the transcript's line for it (worded with the
+// transcript) and, on standard error, why, worded here.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +44,6 @@ run_failure cannot_write(std::string file, std::string path, int error);
 run_failure element_not_found(std::int32_t id, std::uint64_t row_offset);
 run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
                            char end);
-
-// The transcript's words for `failure`.
-std::string console_message(const run_failure& failure);
 
 // Why, for standard error: "cannot open 'x.lis': No such file or directory".
 // `row_line` is the listing line of a lookup's force row.

@@ -25,6 +25,31 @@ std::string_view heading_text(transcript_heading stage) {
 
 }  // namespace
 
+std::string console_message(const run_failure& failure) {
+  std::string text;
+  switch (failure.what) {
+    case run_failure::kind::no_listing_name:
+    case run_failure::kind::cannot_open:
+    case run_failure::kind::cannot_create:
+    case run_failure::kind::cannot_make_folder:
+      print(text, " Failed to open file: %s \n", {failure.file});
+      break;
+    case run_failure::kind::cannot_read:
+      print(text, " Failed to read file: %s \n", {failure.file});
+      break;
+    case run_failure::kind::cannot_write:
+      print(text, " Failed to write file: %s \n", {failure.file});
+      break;
+    case run_failure::kind::element_not_found:
+      print(text, "\n Error: element %ld not found \n", {failure.id});
+      break;
+    case run_failure::kind::grid_not_found:
+      print(text, "\n Error: grid %ld not found \n", {failure.id});
+      break;
+  }
+  return text;
+}
+
 void transcript::show(std::string_view words) {
   out_.text().append(words);
   out_.flush_if_full();

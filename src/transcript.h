@@ -23,6 +23,9 @@ enum class transcript_heading {
   begin_output
 };
 
+// The transcript's line for `failure`.
+std::string console_message(const run_failure& failure);
+
 class transcript {
  public:
   // Shows the transcript on `fd`; until then (and in tests) it is only kept.
