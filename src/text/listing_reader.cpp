@@ -85,13 +85,6 @@ void listing_reader::rewind() { seek(0); }
 
 void listing_reader::seek(std::uint64_t offset) { lines_.seek(offset); }
 
-long listing_reader::read_at(std::uint64_t offset, char* into, std::size_t bytes) const {
-  for (;;) {
-    ssize_t got = ::pread(fd_, into, bytes, static_cast<off_t>(offset));
-    if (got >= 0 || errno != EINTR) return got;
-  }
-}
-
 line_reader listing_reader::reader_at(std::uint64_t offset) const {
   line_reader reader;
   reader.start(fd_, offset, line_reader::reads::at_offsets);
@@ -121,14 +114,19 @@ bool listing_reader::read_line_holding(std::string_view text, std::string_view& 
 }
 
 std::uint64_t line_number_at(const listing_reader& listing, std::uint64_t offset) {
-  std::vector<char> block(listing_reader::default_block_size);
+  line_reader reader = listing.reader_at(0);
   std::uint64_t line = 1;
-  for (std::uint64_t at = 0; at < offset;) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - at));
-    long got = listing.read_at(at, block.data(), want);
-    if (got <= 0) break;
-    line += static_cast<std::uint64_t>(std::count(block.data(), block.data() + got, '\n'));
-    at += static_cast<std::uint64_t>(got);
+  try {
+    while (reader.offset() < offset) {
+      std::uint64_t start = reader.offset();
+      std::string_view lines = reader.next_lines();
+      if (lines.empty()) break;
+      lines = lines.substr(
+          0, static_cast<std::size_t>(std::min<std::uint64_t>(lines.size(), offset - start)));
+      line += static_cast<std::uint64_t>(std::count(lines.begin(), lines.end(), '\n'));
+    }
+  } catch (const read_error&) {
+    // The number of the lines read so far is the best there is.
   }
   return line;
 }

@@ -79,9 +79,6 @@ class listing_reader {
   void rewind();
   // To `offset` bytes from the start of the listing, which begins a line.
   void seek(std::uint64_t offset);
-  // Reads up to `bytes` at `offset` without moving the position, from any
-  // thread: the bytes read, 0 at the end, -1 on a read error.
-  long read_at(std::uint64_t offset, char* into, std::size_t bytes) const;
   // A reader of its own over the listing from `offset` (a line start), for
   // another thread: it reads at offsets and leaves this reader's position alone.
   line_reader reader_at(std::uint64_t offset) const;
