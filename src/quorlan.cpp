@@ -14,7 +14,6 @@
 #include "progress_meter.h"
 #include "run_failure.h"
 #include "run_state.h"
-#include "text/format.h"
 #include "text/standard_output.h"
 
 namespace quorlan {
@@ -66,7 +65,7 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   for (std::size_t i = 0; i < fixed_output_count; ++i) {
     std::string name(fixed_output_names[i]);
     if (errors[i] != 0) throw cannot_create(name, state.folder.path_of(name), errors[i]);
-    state.console.file_opened(fixed_output_names[i]);
+    state.console.file_opened(name);
   }
 }
 

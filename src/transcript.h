@@ -28,7 +28,8 @@ std::string console_message(const run_failure& failure);
 
 class transcript {
  public:
-  // Shows the transcript on `fd`; until then (and in tests) it is only kept.
+  // Shows the transcript on `fd`. One never attached (a stage's test) keeps
+  // what it is told, up to a block, for text().
   void attach(int fd) { out_.attach(fd, "standard output"); }
   // Keeps nothing and shows nothing (a quiet run).
   void discard() { out_.discard(); }
