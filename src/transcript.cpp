@@ -23,29 +23,35 @@ std::string_view heading_text(transcript_heading stage) {
   return {};
 }
 
-}  // namespace
-
-std::string console_message(const run_failure& failure) {
-  std::string text;
-  switch (failure.what) {
+// The line of a failure: a file's, with its name, or a lookup's, with the id sought.
+std::string_view failure_format(run_failure::kind what) {
+  switch (what) {
     case run_failure::kind::no_listing_name:
     case run_failure::kind::cannot_open:
     case run_failure::kind::cannot_create:
     case run_failure::kind::cannot_make_folder:
-      print(text, " Failed to open file: %s \n", {failure.file});
-      break;
+      return " Failed to open file: %s \n";
     case run_failure::kind::cannot_read:
-      print(text, " Failed to read file: %s \n", {failure.file});
-      break;
+      return " Failed to read file: %s \n";
     case run_failure::kind::cannot_write:
-      print(text, " Failed to write file: %s \n", {failure.file});
-      break;
+      return " Failed to write file: %s \n";
     case run_failure::kind::element_not_found:
-      print(text, "\n Error: element %ld not found \n", {failure.id});
-      break;
+      return "\n Error: element %ld not found \n";
     case run_failure::kind::grid_not_found:
-      print(text, "\n Error: grid %ld not found \n", {failure.id});
-      break;
+      return "\n Error: grid %ld not found \n";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string console_message(const run_failure& failure) {
+  std::string text;
+  if (failure.what == run_failure::kind::element_not_found ||
+      failure.what == run_failure::kind::grid_not_found) {
+    print(text, failure_format(failure.what), {failure.id});
+  } else {
+    print(text, failure_format(failure.what), {failure.file});
   }
   return text;
 }
