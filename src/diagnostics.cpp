@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "concurrency/background_writer.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   quorlan::quorlan_command command = quorlan::parse_quorlan_command(args);
   if (command.action != quorlan::quorlan_command::run) return quorlan::answer(command);
   quorlan::run_state state;
-  state.console.attach(STDOUT_FILENO, "standard output");
+  state.console.attach(STDOUT_FILENO);
   state.standard_error.attach(STDERR_FILENO);
   return quorlan::run_quorlan(state, command.options, stdin);
 }

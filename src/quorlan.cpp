@@ -1,11 +1,8 @@
 #include "quorlan.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 
 #include "forces/closing_listing.h"
 #include "forces/envelope_report.h"
@@ -17,7 +14,7 @@
 #include "progress_meter.h"
 #include "run_failure.h"
 #include "run_state.h"
-#include "text/format.h"
+#include "text/standard_output.h"
 
 namespace quorlan {
 
@@ -34,18 +31,6 @@ std::string read_word(std::FILE* input) {
   return word;
 }
 
-// Makes `folder` (when one is asked for) the folder the results go to.
-void enter_output_folder(const std::string& folder) {
-  if (folder.empty()) return;
-  struct stat info;
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-    throw cannot_make_folder(folder, errno);
-  }
-  if (::stat(folder.c_str(), &info) != 0) throw cannot_make_folder(folder, errno);
-  if (!S_ISDIR(info.st_mode)) throw cannot_make_folder(folder, ENOTDIR);
-  if (::chdir(folder.c_str()) != 0) throw cannot_make_folder(folder, errno);
-}
-
 // Asks for the listing's name unless the command line gave it, opens the
 // listing and, only then, creates the eight result files, and reports
 // each; throws at the first that cannot be opened.
@@ -53,8 +38,7 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   if (options.listing) {
     state.listing_name = *options.listing;
   } else {
-    print(state.console.text(), "\n\n Enter input filename: \n", {});
-    state.console.flush();  // the prompt must show before we wait for the name
+    state.console.prompt();
     state.listing_name = read_word(input);
   }
   // A listing that cannot be read leaves the results of an earlier run alone.
@@ -62,21 +46,26 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   if (!state.listing.open(state.listing_name)) {
     throw cannot_open(state.listing_name, state.listing.open_error());
   }
-  enter_output_folder(options.output_folder);
+  if (int error = state.folder.open(options.output_folder)) {
+    throw cannot_make_folder(options.output_folder, error);
+  }
+  state.census.files.set_folder(state.folder);
   std::array<int, fixed_output_count> errors{};
   for (std::size_t i = 0; i < fixed_output_count; ++i) {
     std::string name(fixed_output_names[i]);
     // An output that is the listing itself would destroy it before it is read.
-    errors[i] =
-        names_file(name, state.listing.identity()) ? is_the_listing : state.outputs[i].create(name);
+    errors[i] = names_file(name, state.listing.identity(), state.folder.fd())
+                    ? is_the_listing
+                    : state.outputs[i].create(state.folder, name);
     if (errors[i] == 0) ++state.files_created;
     state.outputs[i].write_through(state.writer);
   }
   // Every result file is opened before any is reported, as users see in the transcript.
-  print(state.console.text(), " File: %s opened. \n", {state.listing_name});
+  state.console.file_opened(state.listing_name);
   for (std::size_t i = 0; i < fixed_output_count; ++i) {
-    if (errors[i] != 0) throw cannot_create(std::string(fixed_output_names[i]), errors[i]);
-    print(state.console.text(), " File: %s opened. \n", {fixed_output_names[i]});
+    std::string name(fixed_output_names[i]);
+    if (errors[i] != 0) throw cannot_create(name, state.folder.path_of(name), errors[i]);
+    state.console.file_opened(name);
   }
 }
 
@@ -107,7 +96,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
       grids_position(state.listing, state.console, state.output(output_slot::grids),
                      state.titles.lines_holding(grid_points_title), state.node),
       grid_points_title);
-  print(state.console.text(), "\n Begin output \n", {});
+  state.console.heading(transcript_heading::begin_output);
   progress.start_pass("force pass");
   state.force_lines = force_pass(
       {state.listing, state.console, state.outputs, state.writer, state.census.files, state.force},
@@ -121,7 +110,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
 std::optional<run_failure> finish_outputs(run_state& state) {
   std::optional<run_failure> failed;
   for (out_file& out : state.outputs) {
-    if (!out.finish() && !failed) failed = cannot_write(out.name(), out.write_error());
+    if (!out.finish() && !failed) failed = cannot_write(out.name(), out.path(), out.write_error());
   }
   std::optional<run_failure> element_failed = state.census.files.finish();
   return failed ? failed : element_failed;
@@ -129,7 +118,7 @@ std::optional<run_failure> finish_outputs(run_state& state) {
 
 // Reports `failure` on the console and, with its reason, on standard error.
 void report(run_state& state, const run_failure& failure) {
-  state.console.text() += console_message(failure);
+  state.console.failed(failure);
   bool located = failure.what == run_failure::kind::element_not_found ||
                  failure.what == run_failure::kind::grid_not_found;
   std::uint64_t line = located ? line_number_at(state.listing, failure.row_offset) : 0;
@@ -156,16 +145,14 @@ bool shows_progress(progress_shown when) {
 int run_quorlan(run_state& state, const run_options& options, std::FILE* input) {
   if (options.quiet) state.console.discard();
   progress_meter progress(state.standard_error, state.listing, shows_progress(options.progress));
-  print(state.console.text(), "\n quorlan  version 1.1, March 31, 2006 \n", {});
-  print(state.console.text(), " Beam forces, moment and shear curves from an analysis listing \n",
-        {});
+  state.console.banner();
   int status = 0;
   try {
     run_stages(state, options, input, progress);
   } catch (const run_failure& failure) {
     report(state, failure);
     status = 1;
-  } catch (const listing_read_error& failed) {
+  } catch (const read_error& failed) {
     report(state, cannot_read(state.listing_name, failed.error));
     status = 1;
   }
@@ -176,8 +163,7 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
   warn_of_earlier_files(state, options);
   // A console that cannot be written never stops the run; it is told last.
   if (!state.console.finish()) {
-    state.standard_error.say(std::string("write error on standard output: ") +
-                             std::strerror(state.console.write_error()));
+    state.standard_error.say(standard_output_failure(state.console.write_error()));
     status = 1;
   }
   progress.finish({state.node.rows().size(), state.elements.size(), state.force_lines,

@@ -2,77 +2,56 @@
 
 #include <cstring>
 
-#include "text/format.h"
-
 namespace quorlan {
 
-run_failure no_listing_name() { return {run_failure::kind::no_listing_name, {}}; }
-
-run_failure cannot_open(std::string file, int error) {
-  return {run_failure::kind::cannot_open, std::move(file), error};
-}
-
-run_failure cannot_create(std::string file, int error) {
-  return {run_failure::kind::cannot_create, std::move(file), error};
-}
-
-run_failure cannot_make_folder(std::string folder, int error) {
-  return {run_failure::kind::cannot_make_folder, std::move(folder), error};
-}
-
-run_failure cannot_read(std::string file, int error) {
-  return {run_failure::kind::cannot_read, std::move(file), error};
-}
-
-run_failure cannot_write(std::string file, int error) {
-  return {run_failure::kind::cannot_write, std::move(file), error};
-}
-
-run_failure element_not_found(std::int32_t id, std::uint64_t row_offset) {
-  return {run_failure::kind::element_not_found, {}, 0, id, row_offset};
-}
-
-run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
-                           char end) {
-  return {run_failure::kind::grid_not_found, {}, 0, id, row_offset, element_id, end};
-}
-
-std::string console_message(const run_failure& failure) {
-  std::string text;
-  switch (failure.what) {
-    case run_failure::kind::no_listing_name:
-    case run_failure::kind::cannot_open:
-    case run_failure::kind::cannot_create:
-    case run_failure::kind::cannot_make_folder:
-      print(text, " Failed to open file: %s \n", {failure.file});
-      break;
-    case run_failure::kind::cannot_read:
-      print(text, " Failed to read file: %s \n", {failure.file});
-      break;
-    case run_failure::kind::cannot_write:
-      print(text, " Failed to write file: %s \n", {failure.file});
-      break;
-    case run_failure::kind::element_not_found:
-      print(text, "\n Error: element %ld not found \n", {failure.id});
-      break;
-    case run_failure::kind::grid_not_found:
-      print(text, "\n Error: grid %ld not found \n", {failure.id});
-      break;
-  }
-  return text;
-}
+run_failure no_listing_name() { return {run_failure::kind::no_listing_name, {}, {}}; }
 
 namespace {
+
+// A file named by the path it was opened by.
+run_failure file_failure(run_failure::kind what, std::string file, int error) {
+  std::string path = file;
+  return {what, std::move(file), std::move(path), error};
+}
 
 std::string reason(int error) {
   return error == is_the_listing ? "it is the listing being read" : std::strerror(error);
 }
 
 std::string quoted_with_reason(std::string_view what, const run_failure& failure) {
-  return std::string(what) + " '" + failure.file + "': " + reason(failure.error);
+  return std::string(what) + " '" + failure.path + "': " + reason(failure.error);
 }
 
 }  // namespace
+
+run_failure cannot_open(std::string file, int error) {
+  return file_failure(run_failure::kind::cannot_open, std::move(file), error);
+}
+
+run_failure cannot_create(std::string file, std::string path, int error) {
+  return {run_failure::kind::cannot_create, std::move(file), std::move(path), error};
+}
+
+run_failure cannot_make_folder(std::string folder, int error) {
+  return file_failure(run_failure::kind::cannot_make_folder, std::move(folder), error);
+}
+
+run_failure cannot_read(std::string file, int error) {
+  return file_failure(run_failure::kind::cannot_read, std::move(file), error);
+}
+
+run_failure cannot_write(std::string file, std::string path, int error) {
+  return {run_failure::kind::cannot_write, std::move(file), std::move(path), error};
+}
+
+run_failure element_not_found(std::int32_t id, std::uint64_t row_offset) {
+  return {run_failure::kind::element_not_found, {}, {}, 0, id, row_offset};
+}
+
+run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
+                           char end) {
+  return {run_failure::kind::grid_not_found, {}, {}, 0, id, row_offset, element_id, end};
+}
 
 std::string explanation(const run_failure& failure, std::string_view listing_name,
                         std::uint64_t row_line) {

@@ -1,6 +1,6 @@
-// Every failure that ends a run, worded in one place. A stage says what went
-// wrong and with what; the driver shows the console's line for it and, on
-// standard error, why.
+// Every failure that ends a run. A stage says what went wrong and with
+// what; the driver shows the transcript's line for it (worded with the
+// transcript) and, on standard error, why, worded here.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ struct run_failure {
     grid_not_found,
   };
   kind what;
-  std::string file;  // the file met, for the file kinds
+  std::string file;  // the file met, for the file kinds, as the transcript names it
+  std::string path;  // the same, as standard error names it: in the folder the user gave
   int error = 0;     // the system's errno, or is_the_listing
   // For the lookups: what was sought, and the force row that sought it.
   std::int32_t id = 0;
@@ -35,16 +36,14 @@ inline constexpr int is_the_listing = -1;
 
 run_failure no_listing_name();
 run_failure cannot_open(std::string file, int error);
-run_failure cannot_create(std::string file, int error);
+// `path` names `file` in the folder the user gave.
+run_failure cannot_create(std::string file, std::string path, int error);
 run_failure cannot_make_folder(std::string folder, int error);
 run_failure cannot_read(std::string file, int error);
-run_failure cannot_write(std::string file, int error);
+run_failure cannot_write(std::string file, std::string path, int error);
 run_failure element_not_found(std::int32_t id, std::uint64_t row_offset);
 run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
                            char end);
-
-// The transcript's words for `failure`.
-std::string console_message(const run_failure& failure);
 
 // Why, for standard error: "cannot open 'x.lis': No such file or directory".
 // `row_line` is the listing line of a lookup's force row.

@@ -17,6 +17,8 @@
 #include "results/fixed_outputs.h"
 #include "text/listing_reader.h"
 #include "text/out_file.h"
+#include "text/output_folder.h"
+#include "transcript.h"
 
 namespace quorlan {
 
@@ -35,9 +37,10 @@ struct run_state {
   thread_budget budget;
   thread_team helpers;       // one pass at a time uses them
   background_writer writer;  // before the files: it outlives the files it writes
-  out_file console;
+  transcript console;
   diagnostics standard_error;
   std::string listing_name;
+  output_folder folder;  // before the files: they are made in it
   listing_reader listing;
   std::array<out_file, fixed_output_count> outputs;
   title_index titles;  // after the listing: its thread reads it

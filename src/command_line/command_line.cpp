@@ -1,8 +1,8 @@
 #include "command_line/command_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "text/standard_output.h"
 
 namespace quorlan {
 
@@ -145,12 +145,10 @@ int usage_error(std::string_view program, std::string_view reason) {
 std::string extra_operand(std::string_view operand) { return "extra operand " + quoted(operand); }
 
 int close_standard_output(std::string_view program, int status) {
-  errno = 0;
-  bool flushed = std::fflush(stdout) == 0;
-  if (flushed && !std::ferror(stdout)) return status;
-  std::string reason = flushed || errno == 0 ? "" : std::string(": ") + std::strerror(errno);
-  std::fprintf(stderr, "%.*s: write error on standard output%s\n", static_cast<int>(program.size()),
-               program.data(), reason.c_str());
+  int error = standard_output_error();
+  if (error == 0) return status;
+  std::string line = std::string(program) + ": " + standard_output_failure(error) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "command_line/command_line.h"
+#include "text/standard_output.h"
 #include "version.h"
 
 namespace quorlan {
@@ -105,11 +106,10 @@ quorlan_command parse_quorlan_command(std::span<const std::string_view> args) {
 int answer(const quorlan_command& command) {
   switch (command.action) {
     case quorlan_command::help:
-      std::fwrite(usage.data(), 1, usage.size(), stdout);
+      write_standard_output(usage);
       break;
     case quorlan_command::version:
-      std::printf("quorlan %.*s\n", static_cast<int>(program_version.size()),
-                  program_version.data());
+      write_standard_output("quorlan " + std::string(program_version) + "\n");
       break;
     case quorlan_command::bad_usage:
       return usage_error("quorlan", command.error);

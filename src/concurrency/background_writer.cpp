@@ -1,10 +1,7 @@
 #include "concurrency/background_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "concurrency/named_thread.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
@@ -13,19 +10,6 @@ namespace {
 constexpr std::size_t most_spare_buffers = 16;
 
 }  // namespace
-
-int write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t wrote = ::write(fd, data, size);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
-  return 0;
-}
 
 background_writer::background_writer()
     : thread_(named_thread("quorlan-writer", [this] { run(); })) {}

@@ -15,9 +15,6 @@
 
 namespace quorlan {
 
-// Writes all of [data, data + size) to fd: 0, or the errno of the failure.
-int write_all(int fd, const char* data, std::size_t size);
-
 // Where a failed write is noted: the errno of the first, or 0.
 struct write_failure {
   int error = 0;

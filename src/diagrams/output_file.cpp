@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "diagrams/diagrams_failure.h"
+#include "text/standard_output.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
@@ -43,15 +45,10 @@ output_file::~output_file() {
 
 void output_file::write(std::string_view bytes) {
   if (is_standard_output(path_)) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    write_standard_output(bytes);
     return;
   }
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) throw file_failure(path_, errno);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (int error = write_all(fd_, bytes.data(), bytes.size())) throw file_failure(path_, error);
 }
 
 void output_file::commit() {

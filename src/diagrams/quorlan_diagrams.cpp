@@ -10,6 +10,7 @@
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/diagrams_run.h"
 #include "results/fixed_outputs.h"
+#include "text/standard_output.h"
 #include "version.h"
 
 namespace {
@@ -56,8 +57,6 @@ constexpr std::array<quorlan::option_entry, 4> options_table{{
     {"version", 'V', quorlan::option_argument::none, version},
 }};
 
-void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,10 +67,11 @@ int main(int argc, char** argv) {
   for (const quorlan::given_option& option : line.options) {
     switch (option.id) {
       case help:
-        print(help_text());
+        quorlan::write_standard_output(help_text());
         return quorlan::close_standard_output(program, 0);
       case version:
-        print(std::string(program) + " " + std::string(quorlan::program_version) + "\n");
+        quorlan::write_standard_output(std::string(program) + " " +
+                                       std::string(quorlan::program_version) + "\n");
         return quorlan::close_standard_output(program, 0);
       case output:
         options.page_path = option.value;
@@ -91,7 +91,6 @@ int main(int argc, char** argv) {
   try {
     quorlan::run_diagrams(options);
   } catch (const quorlan::diagrams_failure& failure) {
-    std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", program.data(), failure.message.c_str());
     return 1;
   }

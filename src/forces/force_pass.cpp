@@ -57,7 +57,7 @@ class force_pipeline {
 
   // Titles are echoed when their batch reaches the files, so that a run
   // that stops shows only the titles met before the row that stopped it.
-  void echo(std::string_view title_line) { append_echoed_title(echoed_titles_, title_line); }
+  void echo(std::string_view title_line) { transcript::word_title_met(echoed_titles_, title_line); }
 
   void read_rows() {
     take_titles();
@@ -144,10 +144,9 @@ class force_pipeline {
     values_ = batch.last_values;
     for (const force_batch::titles_to_print& title : batch.titles) {
       if (!batch.failure || title.before_pair <= batch.pairs_written) {
-        io_.console.text() += title.text;
+        io_.console.shown_later(title.text);
       }
     }
-    io_.console.flush_if_full();
     append(output_slot::beam_summary, batch.summary, lent);
     for (std::size_t i = 0; i < curve_outputs.size(); ++i) {
       append(curve_outputs[i], batch.curves[i], lent);

@@ -13,13 +13,14 @@
 #include "results/fixed_outputs.h"
 #include "text/listing_reader.h"
 #include "text/out_file.h"
+#include "transcript.h"
 
 namespace quorlan {
 
 // What the pass reads and writes besides the model's tables.
 struct force_pass_io {
   listing_reader& listing;
-  out_file& console;
+  transcript& console;
   std::array<out_file, fixed_output_count>& outputs;  // it writes the summary and curves
   // The outputs borrow the pass's text; the pass waits for these writes.
   background_writer& writer;

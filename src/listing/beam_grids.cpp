@@ -6,9 +6,9 @@
 
 namespace quorlan {
 
-std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
+std::size_t beam_grids(listing_reader& listing, transcript& console, out_file& key_file,
                        const std::vector<std::uint64_t>* title_lines, element_table& elements) {
-  print(console.text(), "\n beam grids \n", {});
+  console.heading(transcript_heading::beam_grids);
   // Values a row lacks are those of the row before (0 before the first).
   std::int32_t element_id = 0;
   std::int32_t unused = 0;
@@ -20,10 +20,9 @@ std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key
         scan_fields(in, trailing_space::no, element_id, unused, end_a_grid, end_b_grid);
         elements.add({element_id, end_a_grid, end_b_grid});
         auto key = static_cast<std::int32_t>(elements.size());
-        for (out_file* out : {&console, &key_file}) {
-          append_key_line(out->text(), key, element_id, end_a_grid, end_b_grid);
-          out->flush_if_full();
-        }
+        console.element_defined(key, element_id, end_a_grid, end_b_grid);
+        append_key_line(key_file.text(), key, element_id, end_a_grid, end_b_grid);
+        key_file.flush_if_full();
       });
 }
 

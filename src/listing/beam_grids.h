@@ -7,6 +7,7 @@
 #include "listing/element_table.h"
 #include "text/listing_reader.h"
 #include "text/out_file.h"
+#include "transcript.h"
 
 namespace quorlan {
 
@@ -16,7 +17,7 @@ namespace quorlan {
 // "key" line on `console` and in `key_file`; rewinds the listing.
 // Returns the number of sections met; `title_lines`, when given, are the
 // lines that hold the title.
-std::size_t beam_grids(listing_reader& listing, out_file& console, out_file& key_file,
+std::size_t beam_grids(listing_reader& listing, transcript& console, out_file& key_file,
                        const std::vector<std::uint64_t>* title_lines, element_table& elements);
 
 }  // namespace quorlan

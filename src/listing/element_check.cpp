@@ -1,5 +1,6 @@
 #include "listing/element_check.h"
 
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -7,7 +8,6 @@
 #include "listing/census_reader.h"
 #include "listing/section_scan.h"
 #include "run_failure.h"
-#include "text/format.h"
 
 namespace quorlan {
 
@@ -42,54 +42,49 @@ class early_creation {
 // across line ends, and the trailing space of each format skips the white
 // space after the row, line feeds included. A read that assigns nothing ends
 // the rows; the character it stopped at is left for the scan's next line.
-void census_rows(census_reader& reader, const force_line& force, out_file& console,
+void census_rows(census_reader& reader, const force_line& force, transcript& console,
                  id_list& element_list, early_creation& creation) {
   for (;;) {
     if (reader.read(element_end::a) <= 0 || reader.read(element_end::b) <= 0) break;
     element_list.push_back(force.element_id);
     creation.met(force.element_id);
-    // The format " %ld \n", written directly: this runs once per force row pair.
-    char number[24];
-    std::string& text = console.text();
-    text += ' ';
-    text.append(number, write_integer(number, force.element_id));
-    text += " \n";
-    console.flush_if_full();
+    console.element_recorded(force.element_id);
   }
   reader.convert_reals();
 }
 
-// " <id>.bfa \n <id>.bfb \n" once both files exist; a file that cannot be
+using element_file_names = std::array<std::string, 2>;
+
+// The names of the files of `id`, once both exist; a file that cannot be
 // created ends the run after the names listed before it.
-std::string created_names(element_files& files, std::int32_t id, out_file& console) {
-  std::string names;
+element_file_names created_names(element_files& files, std::int32_t id, transcript& console) {
+  element_file_names names;
   for (element_end end : {element_end::a, element_end::b}) {
-    std::string name = element_file_name(id, end);
+    std::string& name = names[end == element_end::a ? 0 : 1];
+    name = element_file_name(id, end);
     if (int error = files.create(id, end)) {
-      console.text() += names;
-      throw cannot_create(name, error);
+      if (end == element_end::b) console.element_file_named(names[0]);
+      throw cannot_create(name, files.path_of(name), error);
     }
-    names.append(" ").append(name).append(" \n");
   }
   return names;
 }
 
-void create_element_files(element_census& census, out_file& console) {
+void create_element_files(element_census& census, transcript& console) {
   // An element is listed at every census row that names it; its names are made once.
-  std::unordered_map<std::int32_t, std::string> listed;
+  std::unordered_map<std::int32_t, element_file_names> listed;
   census.element_list.for_each([&](std::int32_t id) {
     auto [names, first] = listed.try_emplace(id);
     if (first) names->second = created_names(census.files, id, console);
-    console.text() += names->second;
-    console.flush_if_full();
+    for (const std::string& name : names->second) console.element_file_named(name);
   });
 }
 
 }  // namespace
 
-std::size_t element_check(listing_reader& listing, out_file& console, thread_team& helpers,
+std::size_t element_check(listing_reader& listing, transcript& console, thread_team& helpers,
                           force_line& force, element_census& census) {
-  print(console.text(), "\n element check \n", {});
+  console.heading(transcript_heading::element_check);
   census_reader reader(listing, force, helpers);
   census.files.set_listing(listing.identity());
   early_creation creation(census.files);
@@ -98,7 +93,7 @@ std::size_t element_check(listing_reader& listing, out_file& console, thread_tea
       [&] { census_rows(reader, force, console, census.element_list, creation); },
       rewind_at_end::yes);
   creation.finish();
-  print(console.text(), "\n\n Output filenames \n\n", {});
+  console.heading(transcript_heading::output_filenames);
   create_element_files(census, console);
   return sections;
 }

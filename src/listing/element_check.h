@@ -10,7 +10,7 @@
 #include "listing/id_list.h"
 #include "results/element_files.h"
 #include "text/listing_reader.h"
-#include "text/out_file.h"
+#include "transcript.h"
 
 namespace quorlan {
 
@@ -27,7 +27,7 @@ struct element_census {
 // `census`; leaves in `force` the values its last read assigned and rewinds
 // the listing; returns the number of force sections met. Throws
 // cannot_create() for a file that cannot be created.
-std::size_t element_check(listing_reader& listing, out_file& console, thread_team& helpers,
+std::size_t element_check(listing_reader& listing, transcript& console, thread_team& helpers,
                           force_line& force, element_census& census);
 
 }  // namespace quorlan

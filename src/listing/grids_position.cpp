@@ -6,9 +6,9 @@
 
 namespace quorlan {
 
-std::size_t grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
+std::size_t grids_position(listing_reader& listing, transcript& console, out_file& grids_file,
                            const std::vector<std::uint64_t>* title_lines, grid_table& node) {
-  print(console.text(), "\n grids_position \n", {});
+  console.heading(transcript_heading::grids_position);
   // Values a row lacks are those of the row before (0 before the first).
   std::int32_t grid_id = 0;
   std::int32_t unused = 0;

@@ -7,6 +7,7 @@
 #include "listing/grid_table.h"
 #include "text/listing_reader.h"
 #include "text/out_file.h"
+#include "transcript.h"
 
 namespace quorlan {
 
@@ -15,7 +16,7 @@ namespace quorlan {
 // echoing the titles on `console` and each grid to `grids_file`; rewinds
 // the listing and returns the number of sections met. `title_lines`, when
 // given, are the lines that hold the title.
-std::size_t grids_position(listing_reader& listing, out_file& console, out_file& grids_file,
+std::size_t grids_position(listing_reader& listing, transcript& console, out_file& grids_file,
                            const std::vector<std::uint64_t>* title_lines, grid_table& node);
 
 }  // namespace quorlan

@@ -1,7 +1,5 @@
 #include "listing/section_scan.h"
 
-#include "text/format.h"
-
 namespace quorlan {
 
 namespace {
@@ -16,13 +14,8 @@ bool skip_heading_lines(listing_reader& listing) {
 
 }  // namespace
 
-void append_echoed_title(std::string& out, std::string_view line) { print(out, " %s \n", {line}); }
-
-title_handler echo_on(out_file& console) {
-  return [&console](std::string_view line) {
-    append_echoed_title(console.text(), line);
-    console.flush_if_full();
-  };
+title_handler echo_on(transcript& console) {
+  return [&console](std::string_view line) { console.title_met(line); };
 }
 
 std::size_t section_scan(listing_reader& listing, std::string_view title, const title_handler& echo,
@@ -54,7 +47,7 @@ std::size_t section_scan(listing_reader& listing, std::string_view title, const 
   return sections;
 }
 
-std::size_t scan_data_lines(listing_reader& listing, std::string_view title, out_file& console,
+std::size_t scan_data_lines(listing_reader& listing, std::string_view title, transcript& console,
                             const std::vector<std::uint64_t>* title_lines,
                             const std::function<void(std::string_view line)>& row) {
   return section_scan(

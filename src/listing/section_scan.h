@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "text/listing_reader.h"
-#include "text/out_file.h"
+#include "transcript.h"
 
 namespace quorlan {
 
@@ -25,11 +25,8 @@ enum class rewind_at_end { no, yes };
 
 // What a pass does with each title line it meets: echo it.
 using title_handler = std::function<void(std::string_view line)>;
-// The console's echo of a title line, " %s \n": the line keeps its own line
-// feed, so the echo ends with a line of one space.
-void append_echoed_title(std::string& out, std::string_view line);
-// The usual echo: on the console, as the title is met.
-title_handler echo_on(out_file& console);
+// The usual echo: on the transcript, as the title is met.
+title_handler echo_on(transcript& console);
 
 // Reads the listing to its end. At each line that holds `title` it hands
 // the line to `echo`, skips three lines and calls `rows`, which reads the
@@ -45,7 +42,7 @@ std::size_t section_scan(listing_reader& listing, std::string_view title, const 
 // The passes that read a row a line: calls `row` with every data line of
 // every section of `title`, echoing the titles on `console`, and rewinds;
 // returns the number of sections met.
-std::size_t scan_data_lines(listing_reader& listing, std::string_view title, out_file& console,
+std::size_t scan_data_lines(listing_reader& listing, std::string_view title, transcript& console,
                             const std::vector<std::uint64_t>* title_lines,
                             const std::function<void(std::string_view line)>& row);
 

@@ -1,7 +1,5 @@
 #include "listing/title_index.h"
 
-#include <algorithm>
-
 namespace quorlan {
 
 namespace {
@@ -26,26 +24,15 @@ const std::vector<std::uint64_t>* title_index::lines_holding(std::string_view ti
 }
 
 void title_index::run(const listing_reader& listing) {
-  std::vector<char> buffer(listing_reader::default_block_size);
-  std::size_t kept = 0;    // the start of a line cut short by the last read
-  std::uint64_t base = 0;  // the listing offset of buffer[0]
-  while (!stopping_) {
-    if (kept == buffer.size()) buffer.resize(2 * buffer.size());
-    long got = listing.read_at(base + kept, buffer.data() + kept, buffer.size() - kept);
-    if (got < 0) {
-      for (title_lines& each : titles_) each.complete = false;
-      return;
+  line_reader reader = listing.reader_at(0);
+  try {
+    while (!stopping_) {
+      std::string_view lines = reader.next_lines();
+      if (lines.empty()) return;
+      find_lines(lines, reader.offset() - lines.size());
     }
-    std::size_t filled = kept + static_cast<std::size_t>(got);
-    std::string_view text(buffer.data(), filled);
-    // Only whole lines are searched, but at the end the last line is whole.
-    std::size_t whole = got == 0 ? filled : text.rfind('\n') + 1;  // npos + 1 == 0
-    find_lines(text.substr(0, whole), base);
-    if (got == 0) return;
-    std::copy(buffer.begin() + static_cast<long>(whole), buffer.begin() + static_cast<long>(filled),
-              buffer.begin());
-    kept = filled - whole;
-    base += whole;
+  } catch (const read_error&) {
+    for (title_lines& each : titles_) each.complete = false;
   }
 }
 

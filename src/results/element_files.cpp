@@ -1,5 +1,6 @@
 #include "results/element_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,12 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <vector>
 
 #include "concurrency/background_writer.h"
 #include "run_failure.h"
 #include "text/format.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
@@ -51,7 +52,8 @@ std::uint32_t element_files::entry(std::int32_t id) {
 int element_files::create_file(pending_file& file) {
   if (file.created) return 0;
   // A file made new cannot be the listing; one call does it all.
-  int fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd =
+      ::openat(folder_->fd(), file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   int error = fd < 0 ? errno : 0;
   if (error == EEXIST) fd = open_existing(file.name, error);
   if (fd < 0) return error;
@@ -72,7 +74,7 @@ int element_files::create_file(pending_file& file) {
 // a name that is the listing itself must not destroy it. -1, with `error`
 // set, when it cannot.
 int element_files::open_existing(const std::string& name, int& error) const {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
+  int fd = ::openat(folder_->fd(), name.c_str(), O_WRONLY | O_CLOEXEC);
   struct stat info;
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     error = errno;
@@ -95,7 +97,7 @@ std::uint32_t element_files::files_of(std::int32_t id) {
   std::uint32_t index = entry(id);
   for (element_end end : {element_end::a, element_end::b}) {
     pending_file& each = entries_[index].at(end);
-    if (int error = create_file(each)) throw cannot_create(each.name, error);
+    if (int error = create_file(each)) throw cannot_create(each.name, path_of(each.name), error);
   }
   return index;
 }
@@ -114,7 +116,9 @@ void element_files::gather(std::string& text, const std::vector<line>& lines) {
 }
 
 int element_files::write_out(pending_file& file) {
-  int fd = file.fd >= 0 ? file.fd : ::open(file.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  int fd = file.fd >= 0
+               ? file.fd
+               : ::openat(folder_->fd(), file.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   int error = fd < 0 ? errno : write_all(fd, file.writing.data(), file.writing.size());
   if (file.fd < 0 && fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
   file.writing.clear();
@@ -123,7 +127,7 @@ int element_files::write_out(pending_file& file) {
 }
 
 void element_files::note_failure(const pending_file& file) {
-  if (!first_failure_) first_failure_ = cannot_write(file.name, file.error);
+  if (!first_failure_) first_failure_ = cannot_write(file.name, path_of(file.name), file.error);
 }
 
 // Writes files [begin, end) of the round; returns the first that failed, or null.
@@ -227,13 +231,24 @@ bool element_files::wrote(const std::string& name) const {
 }
 
 std::size_t element_files::others_in_folder() const {
-  std::size_t others = 0;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    std::string name = entry.path().filename().string();
-    bool element_file = name.ends_with(".bfa") || name.ends_with(".bfb");
-    if (element_file && entry.is_regular_file(error) && !wrote(name)) ++others;
+  // A folder that cannot be listed has none that we could name.
+  int fd = ::openat(folder_->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (folder == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return 0;
   }
+  std::size_t others = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    std::string name = entry->d_name;
+    bool element_file = name.ends_with(".bfa") || name.ends_with(".bfb");
+    struct stat info;
+    if (element_file && ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode) &&
+        !wrote(name)) {
+      ++others;
+    }
+  }
+  ::closedir(folder);
   return others;
 }
 

@@ -18,6 +18,7 @@
 #include "results/element_end.h"
 #include "run_failure.h"
 #include "text/listing_reader.h"
+#include "text/output_folder.h"
 
 namespace quorlan {
 
@@ -36,6 +37,10 @@ class element_files {
   element_files& operator=(const element_files&) = delete;
 
   void set_listing(const file_identity& listing) { listing_ = listing; }
+  // The files are made in `folder` (by default the working folder), which outlives them.
+  void set_folder(const output_folder& folder) { folder_ = &folder; }
+  // How messages name the file `name`: in the folder as the user named it.
+  std::string path_of(std::string_view name) const { return folder_->path_of(name); }
 
   // Creates (or truncates) a file of `id` the first time it is named: 0, or
   // why it cannot be created (an errno, or is_the_listing).
@@ -61,7 +66,7 @@ class element_files {
 
   // How many files this run has created.
   std::size_t created() const { return created_; }
-  // How many element files in the working folder this run did not write.
+  // How many element files in the folder this run did not write.
   std::size_t others_in_folder() const;
 
  private:
@@ -98,6 +103,7 @@ class element_files {
   // the next lines are gathered.
   const bool background_rounds_;
   file_identity listing_;
+  const output_folder* folder_ = &working_folder();
   std::size_t open_file_budget_ = unknown_budget;
   std::size_t open_files_ = 0;
   std::size_t gathered_ = 0;

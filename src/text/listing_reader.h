@@ -1,8 +1,10 @@
-// Reads the listing in large blocks and hands out its lines as views into
-// the block, so that no line is copied. The same reader serves the formatted
-// reads that run across lines (the scan.h source interface).
+// Reads the listing a line at a time, as views into large blocks
+// (line_reader), with the rules of the listing's lines; the same reader
+// serves the formatted reads that run across lines (the scan.h source
+// interface).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -10,8 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "text/line_reader.h"
 #include "text/scan.h"
 
 namespace quorlan {
@@ -23,17 +25,12 @@ struct file_identity {
   bool known = false;
 };
 
-// True when `name` exists and is the file `listing`.
-bool names_file(const std::string& name, const file_identity& listing);
-
-// Thrown when the listing cannot be read on: the errno met.
-struct listing_read_error {
-  int error;
-};
+// True when `name` exists in the folder open at `folder` and is the file `listing`.
+bool names_file(const std::string& name, const file_identity& listing, int folder = AT_FDCWD);
 
 class listing_reader {
  public:
-  static constexpr std::size_t default_block_size = std::size_t{1} << 20;
+  static constexpr std::size_t default_block_size = line_reader::default_block_size;
 
   explicit listing_reader(std::size_t block_size = default_block_size);
   ~listing_reader();
@@ -50,6 +47,7 @@ class listing_reader {
   // The next line with its line feed, if it has one. A NUL ends the line's
   // text, as the C library's string functions see it, but not the line.
   // False at the end of the listing. The view lives until the next read.
+  // Throws read_error when the listing cannot be read on.
   bool read_line(std::string_view& line);
   // Reads lines up to and including the next one whose text holds `text`,
   // which it returns as read_line() does; false when no line is left that
@@ -58,30 +56,32 @@ class listing_reader {
 
   // The rest of the current line, NUL bytes and all, without reading it.
   std::string_view peek_line();
-  void skip(std::size_t bytes) { begin_ += bytes; }
+  void skip(std::size_t bytes) { lines_.skip(bytes); }
   // What the buffer holds from the current position on, without reading more.
-  std::string_view buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  std::string_view buffered() const { return lines_.buffered(); }
   // Reads more when the buffer holds fewer than `bytes` from the current
   // position on, so that work on what lies ahead covers large pieces.
   std::string_view buffer_ahead(std::size_t bytes);
   // The current position, in bytes from the start of the listing.
-  std::uint64_t offset() const { return buffer_offset_ + begin_; }
+  std::uint64_t offset() const { return lines_.offset(); }
 
   // Character access for formatted reads on the stream.
   int peek() {
-    return (begin_ < end_ || fill()) ? static_cast<unsigned char>(buffer_[begin_]) : end_of_input;
+    std::string_view ahead = lines_.buffered();
+    if (ahead.empty() && !fill()) return end_of_input;
+    return static_cast<unsigned char>(lines_.buffered().front());
   }
-  void advance() { ++begin_; }
-  void start_token() { token_ = begin_; }
-  std::string_view token() const { return {buffer_.data() + token_, begin_ - token_}; }
+  void advance() { lines_.skip(1); }
+  void start_token() { lines_.start_token(); }
+  std::string_view token() const { return lines_.token(); }
 
   // Back to the first line.
   void rewind();
   // To `offset` bytes from the start of the listing, which begins a line.
   void seek(std::uint64_t offset);
-  // Reads up to `bytes` at `offset` without moving the position, from any
-  // thread: the bytes read, 0 at the end, -1 on a read error.
-  long read_at(std::uint64_t offset, char* into, std::size_t bytes) const;
+  // A reader of its own over the listing from `offset` (a line start), for
+  // another thread: it reads at offsets and leaves this reader's position alone.
+  line_reader reader_at(std::uint64_t offset) const;
   // How far the reading has come, in bytes, for a progress meter on another
   // thread: the end of what was read last, kept over a rewind until the
   // next pass reads.
@@ -90,18 +90,11 @@ class listing_reader {
 
  private:
   bool fill();
-  // Makes the whole current line lie in the buffer; returns its length.
-  std::size_t buffer_line();
+  void note_reached() { reached_.store(lines_.read_end(), std::memory_order_relaxed); }
 
   int fd_ = -1;
   file_identity identity_;
-  std::size_t block_size_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  std::size_t token_ = 0;
-  std::uint64_t buffer_offset_ = 0;  // of the buffer's first byte in the listing
-  bool at_end_ = false;
+  line_reader lines_;
   int open_error_ = 0;
   std::uint64_t size_ = 0;
   std::atomic<std::uint64_t> reached_ = 0;

@@ -5,15 +5,18 @@
 
 #include <cerrno>
 
+#include "text/write_all.h"
+
 namespace quorlan {
 
 out_file::~out_file() {
   if (owns_fd_ && fd_ >= 0) ::close(fd_);
 }
 
-int out_file::create(const std::string& name) {
+int out_file::create(const output_folder& folder, const std::string& name) {
   name_ = name;
-  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  path_ = folder.path_of(name);
+  fd_ = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) return errno;
   owns_fd_ = true;
   buffer_.reserve(flush_size);
@@ -21,7 +24,7 @@ int out_file::create(const std::string& name) {
 }
 
 void out_file::attach(int fd, const std::string& name) {
-  name_ = name;
+  name_ = path_ = name;
   fd_ = fd;
   owns_fd_ = false;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "concurrency/background_writer.h"
+#include "text/output_folder.h"
 
 namespace quorlan {
 
@@ -20,9 +21,9 @@ class out_file {
   out_file(const out_file&) = delete;
   out_file& operator=(const out_file&) = delete;
 
-  // Creates or truncates `name`, as fopen's "w" does: 0, or the errno of
-  // the failure.
-  int create(const std::string& name);
+  // Creates or truncates `name` in `folder`, as fopen's "w" does: 0, or
+  // the errno of the failure.
+  int create(const output_folder& folder, const std::string& name);
   // Writes to an open descriptor (the console) under `name`.
   void attach(int fd, const std::string& name);
   // Takes text and writes it nowhere (a console told to be quiet).
@@ -30,9 +31,12 @@ class out_file {
   // Hands full blocks to `writer` instead of writing them here.
   void write_through(background_writer& writer) { writer_ = &writer; }
   const std::string& name() const { return name_; }
+  // The name as messages give it: in the folder as the user named it.
+  const std::string& path() const { return path_; }
 
   // Append to text(), then call flush_if_full(), which writes the block when it is large.
   std::string& text() { return buffer_; }
+  const std::string& text() const { return buffer_; }
   void flush_if_full() {
     if (buffer_.size() >= flush_size) flush();
   }
@@ -55,6 +59,7 @@ class out_file {
   background_writer* writer_ = nullptr;
   write_failure background_failure_;
   std::string name_;
+  std::string path_;
   std::string buffer_;
 };
 

@@ -1,10 +1,14 @@
 #include "command_line/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+#include "text/standard_output.h"
 
 namespace quorlan {
 namespace {
@@ -93,6 +97,36 @@ TEST(CommandLine, NamesWhatIsWrongAsGetoptDoes) {
 TEST(CommandLine, ReportsBadUsageInTwoLines) {
   EXPECT_EQ(usage_error_text("prog", extra_operand("b")),
             "prog: extra operand 'b'\nTry 'prog --help'.\n");
+}
+
+// A program whose standard output cannot be written says so with the reason
+// and ends with status 1; one that wrote it all keeps its status.
+TEST(CommandLine, ClosesStandardOutputWithTheReasonOfAFailedWrite) {
+  struct row {
+    const char* name;
+    const char* standard_output;  // what it is opened on, read-only for a failure
+    int flags;
+    int status;
+    const char* errors;
+  };
+  const row rows[] = {
+      {"written", "/dev/null", O_WRONLY, 7, "^$"},
+      {"full", "/dev/full", O_WRONLY, 1,
+       "^prog: write error on standard output: No space left on device\n$"},
+      {"not open for writing", "/dev/null", O_RDONLY, 1,
+       "^prog: write error on standard output: Bad file descriptor\n$"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EXIT(
+        {
+          ::dup2(::open(r.standard_output, r.flags), STDOUT_FILENO);
+          write_standard_output("some text\n");
+          write_standard_output("and more\n");
+          std::_Exit(close_standard_output("prog", 7));
+        },
+        ::testing::ExitedWithCode(r.status), r.errors);
+  }
 }
 
 }  // namespace

@@ -283,6 +283,46 @@ TEST(QuorlanCommandRun, SaysWhyEachFailureHappened) {
   }
 }
 
+TEST(QuorlanCommandRun, NamesAFailedFileInTheOutputFolderAsTheFolderWasGiven) {
+  struct row {
+    const char* name;
+    std::string folder;       // as given to -o
+    std::string result_name;  // made a directory, or a link to /dev/full, in the folder
+    std::string errors;
+    std::string console_end;  // the transcript names the file alone, as without -o
+  };
+  const row rows[] = {
+      {"a result file that is a directory", "res", "key.out",
+       "quorlan: cannot create 'res/key.out': Is a directory\n",
+       testing::failed_to_open("key.out")},
+      {"a file that cannot be written", "res", "BM1.out",
+       "quorlan: cannot write 'res/BM1.out': No space left on device\n",
+       testing::failed_to_write("BM1.out")},
+      {"an element file that is a directory, the folder given with its slash", "res/", "101.bfa",
+       "quorlan: cannot create 'res/101.bfa': Is a directory\n",
+       testing::failed_to_open("101.bfa")},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    testing::scratch_dir dir;
+    dir.write("model.lis", model_with_forces(good_row));
+    ASSERT_EQ(::mkdir(dir.file("res").c_str(), 0755), 0);
+    std::string in_folder = dir.file("res/" + r.result_name);
+    if (r.result_name == "BM1.out") {
+      ASSERT_EQ(::symlink("/dev/full", in_folder.c_str()), 0);
+    } else {
+      ASSERT_EQ(::mkdir(in_folder.c_str(), 0755), 0);
+    }
+    testing::run_result run = run_with(dir, {"-o", r.folder, "model.lis"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, r.errors);
+    ASSERT_GE(run.console.size(), r.console_end.size());
+    EXPECT_EQ(run.console.substr(run.console.size() - r.console_end.size()), r.console_end);
+    // Nothing lands in the working folder.
+    EXPECT_FALSE(dir.exists(r.result_name));
+  }
+}
+
 TEST(QuorlanCommandRun, LeavesEarlierResultsAloneWhenTheListingCannotBeOpened) {
   testing::scratch_dir dir;
   dir.write("beam.lis", example_listing());

@@ -1,5 +1,5 @@
 // libFuzzer target: the whole run, from the listing's bytes to every result
-// file, inside a scratch folder that is emptied after each input.
+// file, in a scratch folder that is emptied after each input.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,7 +22,6 @@ const std::filesystem::path& scratch_folder() {
                                      : std::filesystem::temp_directory_path();
     std::string pattern = (base / "quorlan-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::filesystem::current_path(pattern);
     return std::filesystem::path(pattern);
   }();
   return folder;
@@ -38,17 +37,21 @@ void empty_folder(const std::filesystem::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path& folder = scratch_folder();
+  std::string listing_path = (folder / "model.lis").string();
   {
-    std::ofstream listing("model.lis", std::ios::binary);
+    std::ofstream listing(listing_path, std::ios::binary);
     listing.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  char name[] = "model.lis\n";
-  std::FILE* input = ::fmemopen(name, sizeof name - 1, "r");
+  // The name is typed at the prompt; the results go to the scratch folder.
+  std::string name = listing_path + "\n";
+  std::FILE* input = ::fmemopen(name.data(), name.size(), "r");
   std::FILE* console = std::fopen("/dev/null", "w");
   {
     quorlan::run_state state;
-    state.console.attach(::fileno(console), "standard output");
-    int status = quorlan::run_quorlan(state, {}, input);
+    state.console.attach(::fileno(console));
+    quorlan::run_options options;
+    options.output_folder = folder.string();
+    int status = quorlan::run_quorlan(state, options, input);
     if (status != 0 && status != 1) std::abort();
   }
   std::fclose(console);

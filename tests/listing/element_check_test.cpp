@@ -99,12 +99,15 @@ TEST(ElementCheck, StopsAtAFileThatCannotBeCreated) {
   testing::stage_fixture run(
       lines({forces, "h", "h", "h", "101 0 1 2 3 4 5 6", "1 1 2 3 4 5 6", "102 0 1 2 3 4 5 6",
              "1 1 2 3 4 5 6", "103 0 1 2 3 4 5 6", "1 1 2 3 4 5 6"}));
-  ASSERT_EQ(::mkdir("102.bfb", 0755), 0);
+  ASSERT_EQ(::mkdir(run.dir.file("102.bfb").c_str(), 0755), 0);
   try {
     run.element_check();
     ADD_FAILURE() << "the census went on";
   } catch (const run_failure& failure) {
     EXPECT_EQ(console_message(failure), testing::failed_to_open("102.bfb"));
+    // Standard error names it in its folder.
+    EXPECT_EQ(explanation(failure, "model.lis", 0),
+              "cannot create '" + run.dir.file("102.bfb") + "': Is a directory");
   }
   EXPECT_EQ(run.state.console.text(),
             testing::cat({testing::census_heading, forces_echo,
@@ -123,10 +126,10 @@ TEST(ElementCheck, EmptiesFilesThatExistButNeverTheListing) {
     testing::stage_fixture run(listing);
     if (what == before::old_file) run.dir.write("101.bfa", "lines of an earlier run\n");
     if (what == before::link_to_listing) {
-      ASSERT_EQ(::symlink("model.lis", "101.bfa"), 0);
+      ASSERT_EQ(::symlink("model.lis", run.dir.file("101.bfa").c_str()), 0);
     }
     if (what == before::hard_link_to_listing) {
-      ASSERT_EQ(::link("model.lis", "101.bfa"), 0);
+      ASSERT_EQ(::link(run.dir.file("model.lis").c_str(), run.dir.file("101.bfa").c_str()), 0);
     }
     bool created = true;
     try {
@@ -230,7 +233,7 @@ std::vector<std::int32_t> c_library_census(const std::string& path, force_line& 
 TEST(ElementCheck, ReadsLargeListingsAsTheCLibraryDoes) {
   testing::stage_fixture run(odd_force_pages(400));
   force_line want_last;
-  std::vector<std::int32_t> want = c_library_census("model.lis", want_last);
+  std::vector<std::int32_t> want = c_library_census(run.dir.file("model.lis"), want_last);
   run.element_check();
   EXPECT_EQ(testing::ids_of(run.state.census.element_list), want);
   EXPECT_GT(want.size(), 1000u);

@@ -25,7 +25,7 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
   EXPECT_TRUE(reader.open(dir.file("listing")));
   title_index index;
   if (titles == finding::by_index) index.start(reader, {"T I T L E"});
-  out_file console;
+  transcript console;
   std::string record;
   section_scan(
       reader, "T I T L E", echo_on(console),
@@ -43,7 +43,7 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
   // After the rewind the listing starts again at its first line.
   std::string_view first;
   if (reader.read_line(first)) record.append(" first=").append(first.substr(0, first.find('\n')));
-  return console.text().append(record);
+  return console.text() + record;
 }
 
 TEST(SectionScan, FindsSectionsSkipsHeadingsAndReadsRows) {

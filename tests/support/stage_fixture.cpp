@@ -1,6 +1,5 @@
 #include "support/stage_fixture.h"
 
-#include <filesystem>
 #include <stdexcept>
 
 #include "listing/beam_grids.h"
@@ -8,18 +7,17 @@
 
 namespace quorlan::testing {
 
-stage_fixture::stage_fixture(std::string_view listing_text)
-    : previous_folder_(std::filesystem::current_path().string()) {
+stage_fixture::stage_fixture(std::string_view listing_text) {
   dir.write("model.lis", listing_text);
-  std::filesystem::current_path(dir.path());
   state.listing_name = "model.lis";
-  if (!state.listing.open("model.lis")) throw std::runtime_error("cannot open the listing");
+  if (!state.listing.open(dir.file("model.lis")) || state.folder.open(dir.path()) != 0) {
+    throw std::runtime_error("cannot open the listing or its folder");
+  }
+  state.census.files.set_folder(state.folder);
   for (std::size_t i = 0; i < fixed_output_count; ++i) {
-    state.outputs[i].create(std::string(fixed_output_names[i]));
+    state.outputs[i].create(state.folder, std::string(fixed_output_names[i]));
   }
 }
-
-stage_fixture::~stage_fixture() { std::filesystem::current_path(previous_folder_); }
 
 void stage_fixture::element_check() {
   quorlan::element_check(state.listing, state.console, state.helpers, state.force, state.census);

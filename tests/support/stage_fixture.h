@@ -1,5 +1,5 @@
-// Runs stages in this process, inside a scratch folder: the listing is
-// opened and the fixed files created as a run does before its stages.
+// Runs stages in this process on a scratch folder: the listing is opened
+// and the fixed files created there as a run does before its stages.
 #pragma once
 
 #include <string>
@@ -13,7 +13,6 @@ namespace quorlan::testing {
 class stage_fixture {
  public:
   explicit stage_fixture(std::string_view listing_text);
-  ~stage_fixture();
   stage_fixture(const stage_fixture&) = delete;
   stage_fixture& operator=(const stage_fixture&) = delete;
 
@@ -23,9 +22,6 @@ class stage_fixture {
 
   scratch_dir dir;
   run_state state;
-
- private:
-  std::string previous_folder_;
 };
 
 }  // namespace quorlan::testing

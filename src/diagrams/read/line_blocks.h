@@ -1,5 +1,5 @@
-// Reads a file in large blocks and hands out its lines as views into the
-// block, so that reading costs little more than the read calls.
+// Reads a result file a line at a time, or the lines that start in a part
+// of it, for readers that work on parts side by side.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "text/line_reader.h"
+
 namespace quorlan {
 
+// The lines of one result file, named for messages, from the one line reader.
 class line_blocks {
  public:
-  static constexpr std::size_t default_block_size = std::size_t{1} << 20;
+  static constexpr std::size_t default_block_size = line_reader::default_block_size;
 
   // Opens `path`; throws diagrams_failure when it cannot be opened.
   explicit line_blocks(const std::string& path, std::size_t block_size = default_block_size);
@@ -33,22 +36,12 @@ class line_blocks {
   std::uint64_t line_offset() const { return line_offset_; }
 
  private:
-  bool fill();
-  // Reads at `offset` when the reader covers part of the file.
-  long read_more(char* into, std::size_t bytes);
-
   int fd_ = -1;
   bool whole_file_ = true;
-  std::uint64_t next_read_ = 0;      // of the next read in the file
-  std::uint64_t end_offset_ = 0;     // where the lines to hand out stop starting
-  std::uint64_t buffer_offset_ = 0;  // of the buffer's first byte in the file
+  std::uint64_t end_offset_ = 0;  // where the lines to hand out stop starting
   std::uint64_t line_offset_ = 0;
   std::string path_;
-  std::size_t block_size_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool at_end_ = false;
+  line_reader lines_;
   std::uint64_t line_number_ = 0;
 };
 

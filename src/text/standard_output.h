@@ -1,0 +1,19 @@
+// Standard output written straight to its descriptor, so that a write that
+// fails keeps its reason, and the one wording of that failure, which both
+// programs give when they end, as coreutils' close_stdout does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorlan {
+
+// Writes `text` on standard output; after a write that failed, nothing more.
+void write_standard_output(std::string_view text);
+// 0, or the errno of the first write_standard_output() that failed.
+int standard_output_error();
+
+// "write error on standard output: Broken pipe".
+std::string standard_output_failure(int error);
+
+}  // namespace quorlan
