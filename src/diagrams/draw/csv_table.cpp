@@ -53,11 +53,11 @@ void csv_table::add(const summary_line& line, std::uint32_t load_case) {
   append_integer(buffer_, line.grid);
   for (double coordinate : line.position) {
     buffer_ += ',';
-    append_full_precision(buffer_, coordinate);
+    append_shortest(buffer_, coordinate);
   }
   for (double force : line.forces) {
     buffer_ += ',';
-    append_full_precision(buffer_, force);
+    append_shortest(buffer_, force);
   }
   buffer_ += "\r\n";
   flush_when_full();

@@ -1,6 +1,6 @@
 // beam_summary.out as one CSV table (RFC 4180: comma-separated fields, CRLF
 // line ends, a header row) with the load case of every line and the numbers
-// as "%.17g" writes them, so that reading them back gives the same doubles.
+// in the shortest form that reads back as the same double.
 #pragma once
 
 #include <cstdint>
