@@ -308,5 +308,77 @@ TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
       << run.errors;
 }
 
+// quorlan-diagrams drawing the database: the listing's labels and digits.
+TEST(ResultsDatabaseDiagrams, DrawsTheDatabaseWithTheListingsCasesAndDigits) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  testing::process_result run =
+      testing::run_diagrams({"results.sqlite", "--csv", "table.csv"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string page = dir.read("diagrams.html");
+  for (const char* part :
+       {"<h1>Beam diagrams of <code>results.sqlite</code></h1>",
+        "From the database <code>results.sqlite</code>", "load case 10<", "load case 20<",
+        "2 elements · 3 grids · 2 load cases · 8 force lines"}) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(page.find("load case 1<"), std::string::npos);
+  std::string table = dir.read("table.csv");
+  EXPECT_NE(table.find("\r\n10,101,A,1,0,0,0,-9.757019e-05,1,42965.77,0,0,0\r\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("\r\n20,102,B,3,5,0,0,11,2,3,4,5,6\r\n"), std::string::npos) << table;
+}
+
+// The CSV numbers read back with strtod as the database's doubles.
+TEST(ResultsDatabaseDiagrams, WritesCsvNumbersThatReadBackAsTheDatabasesDoubles) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  ASSERT_EQ(testing::run_diagrams({"results.sqlite", "--csv", "table.csv"}, dir.path()).status, 0);
+  std::vector<force_row> rows = force_rows(dir.file("results.sqlite"));
+  std::string table = dir.read("table.csv");
+  std::size_t at = table.find("\r\n") + 2;  // after the header
+  for (const force_row& row : rows) {
+    std::size_t end = table.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    std::vector<std::string> fields;
+    for (std::size_t from = at;;) {
+      std::size_t comma = table.find(',', from);
+      if (comma == std::string::npos || comma > end) {
+        fields.push_back(table.substr(from, end - from));
+        break;
+      }
+      fields.push_back(table.substr(from, comma - from));
+      from = comma + 1;
+    }
+    ASSERT_EQ(fields.size(), 13u);
+    for (std::size_t i = 0; i < row.values.size(); ++i) {
+      EXPECT_EQ(std::strtod(fields[7 + i].c_str(), nullptr), row.values[i]) << fields[7 + i];
+    }
+    at = end + 2;
+  }
+}
+
+TEST(ResultsDatabaseDiagrams, SaysWhichSourceItDrew) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  ASSERT_EQ(testing::run_diagrams({"-o", "folder.html"}, dir.path()).status, 0);
+  std::string page = dir.read("folder.html");
+  EXPECT_NE(page.find("From the result files in the folder <code>.</code>"), std::string::npos);
+  EXPECT_EQ(page.find("From the database"), std::string::npos);
+}
+
+TEST(ResultsDatabaseDiagrams, StopsAtADatabaseItCannotReadAndLeavesNothing) {
+  testing::scratch_dir dir;
+  dir.write("broken.sqlite", std::string("SQLite format 3\0", 16) + std::string(4096, 'x'));
+  testing::process_result run = testing::run_diagrams({"broken.sqlite"}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.starts_with("quorlan-diagrams: 'broken.sqlite': ")) << run.err;
+  EXPECT_EQ(testing::folder_listing(dir.path()), "broken.sqlite");
+}
+
 }  // namespace
 }  // namespace quorlan
