@@ -1,7 +1,7 @@
 // The load cases a listing names above its force sections. A line names one
 // when, after its trailing blanks, it ends with the word SUBCASE or the
-// words LOAD CASE, one or more blanks and an integer (digits only), the word
-// standing at the line's start or after a blank: "     LOAD CASE 3" and
+// words LOAD and CASE with blanks between, one or more blanks and an integer
+// (digits only), the word standing at the line's start or after a blank: "     LOAD CASE 3" and
 // "... PAGE 12   SUBCASE 3" name case 3; "* * * END OF SUBCASE 1 * * *"
 // and "LOAD CASE 1 (CONTINUED)" name none. Blanks are spaces, tabs and a
 // carriage return; the case is matched in capitals, as listings print it.

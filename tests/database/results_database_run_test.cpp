@@ -160,31 +160,40 @@ std::vector<std::string> names_in(const testing::scratch_dir& dir, std::string_v
   return names;
 }
 
-TEST(ResultsDatabaseRun, KeepsTheListingsDigitsAndItsNamedLoadCases) {
-  testing::scratch_dir dir;
-  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20",
-                                       "                * * * END OF SUBCASE 10 * * *"));
-  testing::run_result run = run_with(dir, {"--database=results.sqlite", "model.lis"});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(load_cases(dir.file("results.sqlite")),
-            (std::vector<load_case_row>{{1, "10", 16}, {2, "20", 36}}));
-  std::vector<force_row> rows = force_rows(dir.file("results.sqlite"));
-  EXPECT_EQ(rows, expected_rows());
-  // The listing's digits, not those of the summary's five.
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0].values[0], c_library("-9.757019E-05"));
-  EXPECT_NE(rows[0].values[0], c_library("-9.7570e-005"));
-}
-
-TEST(ResultsDatabaseRun, TakesAnElementsKthPairAsCaseKWhereTheListingNamesNone) {
-  testing::scratch_dir dir;
-  dir.write("model.lis", paged_listing("     LOAD CASE", "     LOAD CASE 2 (CONTINUED)",
-                                       "* * * END OF SUBCASE 1 * * *"));
-  testing::run_result run = run_with(dir, {"--database=results.sqlite", "model.lis"});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(load_cases(dir.file("results.sqlite")),
-            (std::vector<load_case_row>{{1, "1", 0}, {2, "2", 0}}));
-  EXPECT_EQ(force_rows(dir.file("results.sqlite")), expected_rows());
+TEST(ResultsDatabaseRun, KeepsTheListingsDigitsAndNumbersItsLoadCases) {
+  struct row {
+    const char* what;
+    const char* first_header;
+    const char* second_header;
+    const char* between;
+    std::vector<load_case_row> cases;
+  };
+  const row rows[] = {
+      {"named by the page headers",
+       "     SUBCASE 10",
+       "     SUBCASE 20",
+       "                * * * END OF SUBCASE 10 * * *",
+       {{1, "10", 16}, {2, "20", 36}}},
+      {"named nowhere: an element's k-th pair",
+       "     LOAD CASE",
+       "     LOAD CASE 2 (CONTINUED)",
+       "* * * END OF SUBCASE 1 * * *",
+       {{1, "1", 0}, {2, "2", 0}}},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.what);
+    testing::scratch_dir dir;
+    dir.write("model.lis", paged_listing(each.first_header, each.second_header, each.between));
+    testing::run_result run = run_with(dir, {"--database=results.sqlite", "model.lis"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(load_cases(dir.file("results.sqlite")), each.cases);
+    std::vector<force_row> forces = force_rows(dir.file("results.sqlite"));
+    EXPECT_EQ(forces, expected_rows());
+    // The listing's digits, not those of the summary's five.
+    ASSERT_FALSE(forces.empty());
+    EXPECT_EQ(forces[0].values[0], c_library("-9.757019E-05"));
+    EXPECT_NE(forces[0].values[0], c_library("-9.7570e-005"));
+  }
 }
 
 TEST(ResultsDatabaseRun, HoldsTheModelTheRunAndTheEnvelope) {
