@@ -78,6 +78,8 @@ void warn_without_sections(run_state& state, std::size_t sections, std::string_v
 // The database is begun once the model is read and filled beside the force pass.
 force_rows_sink* begin_database(run_state& state, const std::string& path) {
   if (path.empty()) return nullptr;
+  // Renamed over the listing, it would destroy what it was made from.
+  if (names_file(path, state.listing.identity())) throw cannot_create(path, is_the_listing);
   state.database.emplace(path, state.listing, state.budget);
   state.database->write_model(state.listing_name, state.node, state.elements);
   return &*state.database;

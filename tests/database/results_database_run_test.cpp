@@ -306,15 +306,27 @@ TEST(ResultsDatabaseRun, ReplacesAnEarlierFileOnlyWithACompleteOne) {
 }
 
 TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
-  testing::scratch_dir dir;
-  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
-  testing::run_result run = run_with(dir, {"--database=missing/results.sqlite", "model.lis"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("cannot create '" + dir.path() +
-                            "/missing/results.sqlite': No such "
-                            "file or directory"),
-            std::string::npos)
-      << run.errors;
+  struct row {
+    const char* database;
+    std::string reason;
+  };
+  const row rows[] = {
+      {"missing/results.sqlite", "No such file or directory"},
+      {"model.lis", "it is the listing being read"},
+  };
+  for (const row& each : rows) {
+    testing::scratch_dir dir;
+    const std::string listing = paged_listing("     SUBCASE 10", "     SUBCASE 20", "");
+    dir.write("model.lis", listing);
+    testing::run_result run =
+        run_with(dir, {"--database=" + std::string(each.database), "model.lis"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.errors.find("cannot create '" + dir.path() + "/" + each.database + "': " + each.reason),
+        std::string::npos)
+        << run.errors;
+    EXPECT_EQ(dir.read("model.lis"), listing);
+  }
 }
 
 // quorlan-diagrams drawing the database: the listing's labels and digits.
