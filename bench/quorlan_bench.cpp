@@ -175,7 +175,7 @@ int run_database_benchmark(int size, std::int32_t elements, int runs, const std:
       empty_folder(folder);
       std::vector<std::string> argv = {fs::absolute(quorlan).string(), "-q", listing.string()};
       if (database) argv.push_back("--database=results.sqlite");
-      child_run run = run_child(argv, folder, "");
+      testing::process_result run = testing::run_timed(argv, folder.string());
       if (run.status != 0) {
         std::fprintf(stderr, "quorlan exited with %d\n", run.status);
         return 1;

@@ -49,7 +49,7 @@ void results_reader::for_each_force(const std::function<void(const database_forc
   while (select.step()) {
     read.load_case = static_cast<std::uint32_t>(select.integer(0));
     read.element = static_cast<std::int32_t>(select.integer(1));
-    read.end_b = select.text(2) == "B";
+    read.end = select.text(2) == "B" ? element_end::b : element_end::a;
     read.grid = static_cast<std::int32_t>(select.integer(3));
     for (int i = 0; i < 3; ++i) read.position[i] = select.real(4 + i);
     for (int i = 0; i < 6; ++i) read.forces[i] = select.real(7 + i);

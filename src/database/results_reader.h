@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/sqlite_database.h"
+#include "results/element_end.h"
 
 namespace quorlan {
 
@@ -26,7 +27,7 @@ struct database_grid {
 struct database_force_row {
   std::uint32_t load_case = 0;  // its number, from 1
   std::int32_t element = 0;
-  bool end_b = false;
+  element_end end = element_end::a;
   std::int32_t grid = 0;
   std::array<double, 3> position{};  // x, y, z of the grid
   std::array<double, 6> forces{};    // NULL, which a NaN is stored as, reads as NaN

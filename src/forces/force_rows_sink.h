@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "results/element_files.h"
+#include "results/element_end.h"
 
 namespace quorlan {
 

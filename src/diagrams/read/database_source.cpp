@@ -23,7 +23,7 @@ summary_line summary_of(const database_force_row& row) {
   summary_line line;
   line.element = row.element;
   line.grid = row.grid;
-  line.end = row.end_b ? beam_end::b : beam_end::a;
+  line.end = row.end;
   line.position = row.position;
   for (std::size_t i = 0; i < row.forces.size(); ++i) line.forces[i] = row.forces[i];
   return line;
