@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -169,6 +170,7 @@ int run_database_benchmark(int size, std::int32_t elements, int runs, const std:
   fs::path listing = fs::absolute(benchmark_listing(out, size, elements));
   fs::path folder = out / "run";
   std::vector<double> without, with;
+  std::array<long, 2> peak_kib{};  // without, with
   std::uintmax_t database_bytes = 0;
   for (int r = 0; r < runs; ++r) {
     for (bool database : {false, true}) {
@@ -181,6 +183,7 @@ int run_database_benchmark(int size, std::int32_t elements, int runs, const std:
         return 1;
       }
       (database ? with : without).push_back(run.seconds);
+      peak_kib[database] = std::max(peak_kib[database], run.peak_rss_kib);
       if (database) database_bytes = fs::file_size(folder / "results.sqlite");
     }
   }
@@ -190,9 +193,11 @@ int run_database_benchmark(int size, std::int32_t elements, int runs, const std:
   std::printf("listing %s (%.1f MB), %d runs each, %zu processors usable\n", listing.c_str(),
               static_cast<double>(fs::file_size(listing)) / 1e6, runs,
               thread_budget::of_this_process().processors());
-  std::printf("%12s %12s %8s %14s\n", "without s", "with s", "ratio", "database MB");
-  std::printf("%12.3f %12.3f %8.2f %14.1f\n", best_without, best_with, best_with / best_without,
-              static_cast<double>(database_bytes) / 1e6);
+  std::printf("%12s %12s %8s %14s %18s\n", "without s", "with s", "ratio", "database MB",
+              "peak MiB w/o / w");
+  std::printf("%12.3f %12.3f %8.2f %14.1f %11.0f / %.0f\n", best_without, best_with,
+              best_with / best_without, static_cast<double>(database_bytes) / 1e6,
+              peak_kib[0] / 1024.0, peak_kib[1] / 1024.0);
   return 0;
 }
 

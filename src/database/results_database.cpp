@@ -27,13 +27,13 @@ std::string utc_now() {
 
 // Built whole in one transaction, with no journal to write beside it: a
 // file that fails is thrown away, never mended.
-constexpr const char* build_settings =
-    "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;"
-    "PRAGMA temp_store=MEMORY; BEGIN;";
+constexpr const char* build_settings = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;";
 
 // Many rows to an insert cost much less than one each.
 constexpr std::size_t rows_per_insert = 64;
 constexpr int force_columns = 11;
+// Batches of a few thousand rows each.
+constexpr std::size_t most_batches_waiting = 16;
 
 std::string insert_rows(std::size_t rows) {
   std::string sql = "INSERT INTO force VALUES";
@@ -153,7 +153,7 @@ struct results_database::writer {
 
 results_database::results_database(const std::string& path, const listing_reader& listing,
                                    const thread_budget& budget)
-    : thread_("quorlan-db", budget.has_spare()) {
+    : waiting_(most_batches_waiting), thread_("quorlan-db", budget.has_spare()) {
   try {
     writer_ = std::make_unique<writer>(path, listing);
   } catch (const sqlite_failure& failure) {
@@ -184,7 +184,18 @@ void results_database::write_model(const std::string& listing_name, const grid_t
 void results_database::take(std::vector<committed_force_row> rows) {
   // After a failure the database is thrown away: its rows need no writing.
   if (thread_.failed()) return;
-  post([rows = std::move(rows)](writer& out) { out.write_rows(rows); });
+  std::vector<committed_force_row>* held = waiting_.take().release();
+  *held = std::move(rows);
+  post([this, held](writer& out) {
+    std::unique_ptr<std::vector<committed_force_row>> batch(held);
+    try {
+      out.write_rows(*batch);
+    } catch (...) {
+      waiting_.give_back(std::move(batch));
+      throw;
+    }
+    waiting_.give_back(std::move(batch));
+  });
 }
 
 void results_database::commit() {

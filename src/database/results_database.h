@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "concurrency/object_pool.h"
 #include "concurrency/task_thread.h"
 #include "concurrency/thread_budget.h"
 #include "forces/force_rows_sink.h"
@@ -43,7 +44,10 @@ class results_database final : public force_rows_sink {
   void post(std::function<void(writer&)> job);
 
   std::unique_ptr<writer> writer_;
-  task_thread thread_;  // last: its jobs end before the writer goes
+  // The batches handed over and not yet written: a slow disk holds the
+  // force pass back rather than filling memory.
+  object_pool<std::vector<committed_force_row>> waiting_;
+  task_thread thread_;  // last: its jobs end before what they use goes
 };
 
 }  // namespace quorlan

@@ -2,14 +2,15 @@
 
 namespace quorlan {
 
+// The coordinates and forces have no type: a column of REAL affinity would
+// store -0.0 as the integer 0 and lose its sign.
 const char* const results_tables = R"(
 CREATE TABLE run(listing TEXT, quorlan_version TEXT, created TEXT);
-CREATE TABLE grid(id INTEGER PRIMARY KEY, x REAL, y REAL, z REAL);
+CREATE TABLE grid(id INTEGER PRIMARY KEY, x, y, z);
 CREATE TABLE element(id INTEGER PRIMARY KEY, grid_a INTEGER, grid_b INTEGER);
 CREATE TABLE load_case(number INTEGER PRIMARY KEY, label TEXT, line INTEGER);
 CREATE TABLE force(load_case INTEGER, element INTEGER, "end" TEXT, grid INTEGER,
-                   bm1 REAL, bm2 REAL, shear1 REAL, shear2 REAL, value5 REAL, value6 REAL,
-                   line INTEGER);
+                   bm1, bm2, shear1, shear2, value5, value6, line INTEGER);
 )";
 
 // Each extreme is that of the first row in listing order that holds it;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -40,7 +41,7 @@ std::string force_page(std::string_view header, std::string_view element, std::s
 }
 
 constexpr std::string_view case_1_a =
-    "-9.757019E-05  1.0E+00  4.296577E+04  0.0E+00  0.0E+00  0.0E+00";
+    "-9.757019E-05  1.0E+00  4.296577E+04 -0.0E+00  0.0E+00  0.0E+00";
 constexpr std::string_view case_1_b = " 3.000001E+01  1.0E+00  1.0E+01  0.0E+00  0.0E+00  6.0E+00";
 constexpr std::string_view case_2_a = " 1.1E+01  2.0E+00  3.0E+00  4.0E+00  5.0E+00  6.0E+00";
 constexpr std::string_view case_2_b = "-2.2E+01 -2.0E+00 -3.0E+00 -4.0E+00 -5.0E+00 -6.0E+00";
@@ -193,6 +194,7 @@ TEST(ResultsDatabaseRun, KeepsTheListingsDigitsAndNumbersItsLoadCases) {
     ASSERT_FALSE(forces.empty());
     EXPECT_EQ(forces[0].values[0], c_library("-9.757019E-05"));
     EXPECT_NE(forces[0].values[0], c_library("-9.7570e-005"));
+    EXPECT_TRUE(std::signbit(forces[0].values[3]));  // -0.0 as the listing prints it
   }
 }
 
@@ -346,7 +348,7 @@ TEST(ResultsDatabaseDiagrams, DrawsTheDatabaseWithTheListingsCasesAndDigits) {
   }
   EXPECT_EQ(page.find("load case 1<"), std::string::npos);
   std::string table = dir.read("table.csv");
-  EXPECT_NE(table.find("\r\n10,101,A,1,0,0,0,-9.757019e-05,1,42965.77,0,0,0\r\n"),
+  EXPECT_NE(table.find("\r\n10,101,A,1,0,0,0,-9.757019e-05,1,42965.77,-0,0,0\r\n"),
             std::string::npos)
       << table;
   EXPECT_NE(table.find("\r\n20,102,B,3,5,0,0,11,2,3,4,5,6\r\n"), std::string::npos) << table;
@@ -376,7 +378,9 @@ TEST(ResultsDatabaseDiagrams, WritesCsvNumbersThatReadBackAsTheDatabasesDoubles)
     }
     ASSERT_EQ(fields.size(), 13u);
     for (std::size_t i = 0; i < row.values.size(); ++i) {
-      EXPECT_EQ(std::strtod(fields[7 + i].c_str(), nullptr), row.values[i]) << fields[7 + i];
+      double back = std::strtod(fields[7 + i].c_str(), nullptr);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(row.values[i]))
+          << fields[7 + i];
     }
     at = end + 2;
   }
