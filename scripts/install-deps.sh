@@ -8,8 +8,7 @@ set -euo pipefail
 # pages, computes the package's dependencies and checks the package;
 # clang-format: the test command checks the sources' layout.
 packages=(cmake g++ make libgtest-dev clang-14 libclang-rt-14-dev clang-format zlib1g-dev
-  libsqlite3-dev
-  groff-base man-db dpkg-dev lintian)
+  libsqlite3-dev groff-base man-db dpkg-dev lintian)
 optional=(chromium)
 missing=()
 for package in "${packages[@]}"; do
