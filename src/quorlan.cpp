@@ -79,7 +79,7 @@ void warn_without_sections(run_state& state, std::size_t sections, std::string_v
 force_rows_sink* begin_database(run_state& state, const std::string& path) {
   if (path.empty()) return nullptr;
   // Renamed over the listing, it would destroy what it was made from.
-  if (names_file(path, state.listing.identity())) throw cannot_create(path, is_the_listing);
+  if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
   state.database.emplace(path, state.listing, state.budget);
   state.database->write_model(state.listing_name, state.node, state.elements);
   return &*state.database;
@@ -154,7 +154,7 @@ int commit_database(run_state& state) {
   } catch (const run_failure& failure) {
     report(state, failure);
     return 1;
-  } catch (const listing_read_error& failed) {
+  } catch (const read_error& failed) {
     report(state, cannot_read(state.listing_name, failed.error));
     return 1;
   }

@@ -35,7 +35,7 @@ class results_database final : public force_rows_sink {
                    const element_table& elements);
   void take(std::vector<committed_force_row> rows) override;
   // Writes the load cases and the envelope view and gives the file its name;
-  // throws the run's failure (or listing_read_error) when it cannot.
+  // throws the run's failure (or read_error) when it cannot.
   void commit();
 
  private:

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 #include "listing/load_cases.h"
+#include "text/line_reader.h"
 #include "text/listing_reader.h"
 
 namespace quorlan {
@@ -19,19 +18,11 @@ class row_lines {
 
   // The line number (from 1) of the row that starts at `offset`, at or after
   // the end of the row asked for before; the lines between go to `cases`.
-  // Throws listing_read_error when the listing cannot be read.
+  // Throws read_error when the listing cannot be read.
   std::uint64_t line_of_row(std::uint64_t offset, load_case_tracker& cases);
 
  private:
-  // The line at the position, with its line feed if it has one; empty at the end.
-  std::string_view next_line();
-  bool fill();
-
-  const listing_reader& listing_;
-  std::vector<char> buffer_;
-  std::uint64_t buffer_offset_ = 0;  // of buffer_[0] in the listing
-  std::size_t begin_ = 0;            // the position in the buffer
-  std::size_t end_ = 0;
+  line_reader lines_;
   std::uint64_t line_ = 1;  // of the line at the position
 };
 

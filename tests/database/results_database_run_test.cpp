@@ -323,9 +323,8 @@ TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
     testing::run_result run =
         run_with(dir, {"--database=" + std::string(each.database), "model.lis"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(
-        run.errors.find("cannot create '" + dir.path() + "/" + each.database + "': " + each.reason),
-        std::string::npos)
+    EXPECT_NE(run.errors.find(std::string("cannot create '") + each.database + "': " + each.reason),
+              std::string::npos)
         << run.errors;
     EXPECT_EQ(dir.read("model.lis"), listing);
   }
