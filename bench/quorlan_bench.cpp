@@ -6,6 +6,9 @@
 //     into one new file in the same folder) and the cost of creating as many
 //     empty files as quorlan wrote, and prints the times, their ratio, MB/s
 //     of listing, peak resident memory, bytes and a checksum.
+//   quorlan_bench database [SIZE_MIB] [--elements N] [--runs R]
+//     runs quorlan on the listing without and with --database, in turns,
+//     and prints the best times and their ratio, and the database's size.
 //   quorlan_bench differential [COUNT]
 //     compares the number reader and writer with sscanf/snprintf on COUNT
 //     generated values each.
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -103,6 +107,19 @@ double creation_seconds(const fs::path& folder, std::size_t files) {
   return seconds;
 }
 
+// The listing of `size` MiB with `elements` elements in `out`, made when missing.
+fs::path benchmark_listing(const fs::path& out, int size, std::int32_t elements) {
+  fs::path listing =
+      out / ("listing-" + std::to_string(size) + "M-" + std::to_string(elements) + ".lis");
+  if (!fs::exists(listing)) {
+    bench::listing_shape shape;
+    shape.grids = elements + 1;
+    shape.load_cases = bench::load_cases_for(std::uint64_t(size) << 20, elements);
+    bench::make_listing(listing.string(), shape);
+  }
+  return listing;
+}
+
 int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int runs,
                   const std::string& quorlan) {
   fs::path out = fs::path("bench") / "out";
@@ -112,14 +129,7 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
   std::printf("%8s %14s %12s %8s %9s %9s %10s %12s %18s\n", "MiB", "quorlan s", "floor s", "ratio",
               "files s", "MB/s", "peak MiB", "written MB", "checksum");
   for (int size : sizes_mib) {
-    fs::path listing =
-        out / ("listing-" + std::to_string(size) + "M-" + std::to_string(elements) + ".lis");
-    if (!fs::exists(listing)) {
-      bench::listing_shape shape;
-      shape.grids = elements + 1;
-      shape.load_cases = bench::load_cases_for(std::uint64_t(size) << 20, elements);
-      bench::make_listing(listing.string(), shape);
-    }
+    fs::path listing = benchmark_listing(out, size, elements);
     fs::path folder = out / "run";
     std::vector<double> times, floors, creations;
     long peak = 0;
@@ -150,6 +160,44 @@ int run_benchmark(const std::vector<int>& sizes_mib, std::int32_t elements, int 
                 static_cast<unsigned long long>(summary.checksum));
     std::fflush(stdout);
   }
+  return 0;
+}
+
+// The cost of --database: runs without and with it in turns, in fresh folders.
+int run_database_benchmark(int size, std::int32_t elements, int runs, const std::string& quorlan) {
+  fs::path out = fs::path("bench") / "out";
+  fs::create_directories(out);
+  fs::path listing = fs::absolute(benchmark_listing(out, size, elements));
+  fs::path folder = out / "run";
+  std::vector<double> without, with;
+  std::array<long, 2> peak_kib{};  // without, with
+  std::uintmax_t database_bytes = 0;
+  for (int r = 0; r < runs; ++r) {
+    for (bool database : {false, true}) {
+      empty_folder(folder);
+      std::vector<std::string> argv = {fs::absolute(quorlan).string(), "-q", listing.string()};
+      if (database) argv.push_back("--database=results.sqlite");
+      testing::process_result run = testing::run_timed(argv, folder.string());
+      if (run.status != 0) {
+        std::fprintf(stderr, "quorlan exited with %d\n", run.status);
+        return 1;
+      }
+      (database ? with : without).push_back(run.seconds);
+      peak_kib[database] = std::max(peak_kib[database], run.peak_rss_kib);
+      if (database) database_bytes = fs::file_size(folder / "results.sqlite");
+    }
+  }
+  empty_folder(folder);
+  double best_without = *std::min_element(without.begin(), without.end());
+  double best_with = *std::min_element(with.begin(), with.end());
+  std::printf("listing %s (%.1f MB), %d runs each, %zu processors usable\n", listing.c_str(),
+              static_cast<double>(fs::file_size(listing)) / 1e6, runs,
+              thread_budget::of_this_process().processors());
+  std::printf("%12s %12s %8s %14s %18s\n", "without s", "with s", "ratio", "database MB",
+              "peak MiB w/o / w");
+  std::printf("%12.3f %12.3f %8.2f %14.1f %11.0f / %.0f\n", best_without, best_with,
+              best_with / best_without, static_cast<double>(database_bytes) / 1e6,
+              peak_kib[0] / 1024.0, peak_kib[1] / 1024.0);
   return 0;
 }
 
@@ -201,15 +249,16 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "differential") {
     return run_differential(args.size() > 1 ? std::stol(args[1]) : 2000000);
   }
-  if (args.empty() || args[0] != "run") {
+  if (args.empty() || (args[0] != "run" && args[0] != "database")) {
     std::fprintf(
         stderr,
         "usage: quorlan_bench run [SIZE_MIB...] [--elements N] [--runs R] [--quorlan PATH]\n"
+        "       quorlan_bench database [SIZE_MIB] [--elements N] [--runs R] [--quorlan PATH]\n"
         "       quorlan_bench differential [COUNT]\n");
     return 2;
   }
   std::vector<int> sizes;
-  std::int32_t elements = 20000;
+  std::int32_t elements = 0;  // 20,000 for run, 5,000 for database
   int runs = 3;
   std::string quorlan = "build/quorlan";
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -223,6 +272,12 @@ int main(int argc, char** argv) {
       sizes.push_back(std::stoi(args[i]));
     }
   }
+  if (args[0] == "database") {
+    // The model of 5,000 elements and 80 load cases.
+    if (sizes.empty()) sizes = {89};
+    return run_database_benchmark(sizes.front(), elements == 0 ? 5000 : elements, runs, quorlan);
+  }
+  if (elements == 0) elements = 20000;
   if (sizes.empty()) sizes = {64, 256};
   return run_benchmark(sizes, elements, runs, quorlan);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+# libsqlite3-dev: the results database of quorlan --database.
 # Chromium, for the browser test of quorlan-diagrams, may fail to install on
 # some machines: that test is then skipped, and this script still succeeds.
 set -euo pipefail
@@ -7,7 +8,7 @@ set -euo pipefail
 # pages, computes the package's dependencies and checks the package;
 # clang-format: the test command checks the sources' layout.
 packages=(cmake g++ make libgtest-dev clang-14 libclang-rt-14-dev clang-format zlib1g-dev
-  groff-base man-db dpkg-dev lintian)
+  libsqlite3-dev groff-base man-db dpkg-dev lintian)
 optional=(chromium)
 missing=()
 for package in "${packages[@]}"; do

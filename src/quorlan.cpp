@@ -75,6 +75,16 @@ void warn_without_sections(run_state& state, std::size_t sections, std::string_v
   }
 }
 
+// The database is begun once the model is read and filled beside the force pass.
+force_rows_sink* begin_database(run_state& state, const std::string& path) {
+  if (path.empty()) return nullptr;
+  // Renamed over the listing, it would destroy what it was made from.
+  if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
+  state.database.emplace(path, state.listing, state.budget);
+  state.database->write_model(state.listing_name, state.node, state.elements);
+  return &*state.database;
+}
+
 void run_stages(run_state& state, const run_options& options, std::FILE* input,
                 progress_meter& progress) {
   open_files(state, options, input);
@@ -98,9 +108,10 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
       grid_points_title);
   state.console.heading(transcript_heading::begin_output);
   progress.start_pass("force pass");
-  state.force_lines = force_pass(
-      {state.listing, state.console, state.outputs, state.writer, state.census.files, state.force},
-      state.elements, state.node, state.budget);
+  force_rows_sink* database = begin_database(state, options.database);
+  state.force_lines = force_pass({state.listing, state.console, state.outputs, state.writer,
+                                  state.census.files, state.force, database},
+                                 state.elements, state.node, state.budget);
   envelope_report(state.node, state.output(output_slot::absolute_values));
   closing_listing(state.console);
 }
@@ -135,6 +146,21 @@ void warn_of_earlier_files(run_state& state, const run_options& options) {
                             folder);
 }
 
+// The database is given its name only when the run has done its job.
+int commit_database(run_state& state) {
+  if (!state.database) return 0;
+  try {
+    state.database->commit();
+  } catch (const run_failure& failure) {
+    report(state, failure);
+    return 1;
+  } catch (const read_error& failed) {
+    report(state, cannot_read(state.listing_name, failed.error));
+    return 1;
+  }
+  return 0;
+}
+
 bool shows_progress(progress_shown when) {
   return when == progress_shown::always ||
          (when == progress_shown::when_a_terminal && ::isatty(STDERR_FILENO) == 1);
@@ -160,6 +186,8 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
     report(state, *failed);
     status = 1;
   }
+  if (status == 0) status = commit_database(state);
+  state.database.reset();  // a database not committed is removed
   warn_of_earlier_files(state, options);
   // A console that cannot be written never stops the run; it is told last.
   if (!state.console.finish()) {

@@ -18,6 +18,7 @@ struct run_options {
   std::string output_folder;           // the working folder when empty
   bool quiet = false;                  // no transcript
   progress_shown progress = progress_shown::never;
+  std::string database;  // the results database to write, when not empty
 };
 
 // One whole run; returns the exit status: 0, or 1 after a reported failure.

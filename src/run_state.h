@@ -3,11 +3,13 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "concurrency/background_writer.h"
 #include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
+#include "database/results_database.h"
 #include "diagnostics.h"
 #include "listing/element_check.h"
 #include "listing/element_table.h"
@@ -48,8 +50,9 @@ struct run_state {
   grid_table node;  // the grids: each one's position and envelopes
   element_table elements;
   element_census census;
-  std::size_t files_created = 0;  // of the fixed result files
-  bool census_taken = false;      // the element files may then have been made
+  std::optional<results_database> database;  // after the listing and the tables it reads
+  std::size_t files_created = 0;             // of the fixed result files
+  bool census_taken = false;                 // the element files may then have been made
   std::uint64_t force_lines = 0;
 };
 

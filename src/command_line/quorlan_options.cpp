@@ -12,12 +12,13 @@ namespace quorlan {
 
 namespace {
 
-enum option_id { output_dir, quiet, progress, help, version };
+enum option_id { output_dir, quiet, progress, database, help, version };
 
-constexpr std::array<option_entry, 5> options = {{
+constexpr std::array<option_entry, 6> options = {{
     {"output-dir", 'o', option_argument::required, output_dir},
     {"quiet", 'q', option_argument::none, quiet},
     {"progress", '\0', option_argument::required, progress},
+    {"database", '\0', option_argument::required, database},
     {"help", 'h', option_argument::none, help},
     {"version", 'V', option_argument::none, version},
 }};
@@ -36,6 +37,8 @@ constexpr std::string_view usage =
     "                         still reported on standard error\n"
     "      --progress=WHEN    show the progress on standard error: 'auto' (when it\n"
     "                         is a terminal, the default), 'always' or 'never'\n"
+    "      --database=FILE    also write the grids, elements, load cases and forces,\n"
+    "                         at the listing's precision, as an SQLite database\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "\n"
@@ -69,6 +72,13 @@ bool apply(const given_option& given, quorlan_command& command) {
       command.error = "invalid argument '" + given.value +
                       "' for '--progress' (valid arguments are 'auto', 'always' and 'never')";
       return false;
+    case database:
+      if (given.value.empty()) {
+        command.error = "option '--database' requires a file name";
+        return false;
+      }
+      command.options.database = given.value;
+      return true;
     case help:
       if (command.action == quorlan_command::run) command.action = quorlan_command::help;
       return true;

@@ -4,12 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "database/results_reader.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/draw/csv_table.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/html_page.h"
 #include "diagrams/output_file.h"
+#include "diagrams/read/database_source.h"
 #include "diagrams/read/line_blocks.h"
 #include "diagrams/read/summary_pass.h"
 #include "results/absolute_values_out.h"
@@ -39,23 +41,37 @@ std::vector<envelope_line> read_envelopes(const std::string& path) {
   return grids;
 }
 
+// The folder that holds `file`, as a prefix of names: "" for the working folder.
+std::string folder_of(const std::string& file) {
+  std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
 }  // namespace
 
 void run_diagrams(const diagrams_options& options) {
-  std::string summary = in_folder(options.folder, output_name(output_slot::beam_summary));
-  check_readable(summary);  // a missing summary is named before a missing envelope file
-  grid_index grids(
-      read_envelopes(in_folder(options.folder, output_name(output_slot::absolute_values))));
+  bool database = !options.folder.empty() && is_results_database(options.folder);
+  std::string folder = database ? folder_of(options.folder) : options.folder;
+  std::string summary_path = in_folder(folder, output_name(output_slot::beam_summary));
+  std::optional<grid_index> grids;
+  if (!database) {
+    check_readable(summary_path);  // a missing summary is named before a missing envelope file
+    grids.emplace(read_envelopes(in_folder(folder, output_name(output_slot::absolute_values))));
+  }
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
   if (!options.csv_path.empty()) {
     csv_file.emplace(options.csv_path);
     csv.emplace(*csv_file);
   }
-  results_overview overview = read_summary(summary, grids, plot_columns, csv ? &*csv : nullptr);
-  output_file page_file(options.page_path.empty() ? in_folder(options.folder, "diagrams.html")
+  csv_table* table = csv ? &*csv : nullptr;
+  results_overview overview = database ? read_database(options.folder, plot_columns, table)
+                                       : read_summary(summary_path, *grids, plot_columns, table);
+  output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);
-  page_file.write(make_page(overview, options.folder.empty() ? "." : options.folder));
+  std::string name = options.folder.empty() ? "." : options.folder;
+  page_source source{database ? page_source::database : page_source::folder, name};
+  page_file.write(make_page(overview, source));
   if (csv) {
     csv->finish();
     csv_file->commit();

@@ -21,27 +21,28 @@ constexpr std::string_view program = "quorlan-diagrams";
 std::string help_text() {
   const std::string summary(quorlan::output_name(quorlan::output_slot::beam_summary));
   const std::string envelope(quorlan::output_name(quorlan::output_slot::absolute_values));
-  return R"(Usage: quorlan-diagrams [OPTION]... [DIR]
+  return R"(Usage: quorlan-diagrams [OPTION]... [DIR | DATABASE]
 Draw the bending moment and shear diagrams of a quorlan run as one web page.
 
 Reads )" +
          summary + " and " + envelope +
          R"( in DIR (by default the working
-folder) and writes DIR/diagrams.html: one self-contained page, with the BM1,
-BM2, shear1 and shear2 diagrams against x, one curve per load case, the
-envelope, and the grid that governs it, that opens in any browser without a
-network.
+folder), or the results database DATABASE that quorlan --database wrote, and
+writes diagrams.html in that folder (the database's own folder): one
+self-contained page, with the BM1, BM2, shear1 and shear2 diagrams against x,
+one curve per load case, the envelope, and the grid that governs it, that
+opens in any browser without a network.
 
   -o, --output=FILE  write the page to FILE instead; - for standard output
-      --csv=FILE     also write )" +
-         summary + R"( as one CSV table to FILE,
+      --csv=FILE     also write the force lines as one CSV table to FILE,
                      with the load case of every line
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
 The result files do not mark the listing's load cases: the k-th pair of lines
 (end A, end B) of an element in )" +
-         summary + R"( is taken as load case k.
+         summary + R"( is taken as load case k. A
+database holds the listing's load cases and its values at full precision.
 
 Exit status: 0 when the page was written, 1 when it could not be, 2 for bad
 usage.

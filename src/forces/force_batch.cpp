@@ -58,13 +58,17 @@ class batch_writer {
                                  exponential_field(f_.value5), exponential_field(f_.value6)};
     std::size_t begin = batch_.element_text.size();
     append_element_line(batch_.element_text, forces);
-    batch_.rows.push_back({f_.element_id,
-                           static_cast<std::uint32_t>(model_.elements.index_of(element)), end,
-                           static_cast<std::uint32_t>(batch_.element_text.size() - begin),
-                           static_cast<std::uint32_t>(batch_.pairs_written), batch_.summary.size(),
-                           batch_.curves[0].size()});
-
     std::int32_t grid_id = end == element_end::a ? element.end_a_grid : element.end_b_grid;
+    batch_.rows.push_back({f_.element_id,
+                           static_cast<std::uint32_t>(model_.elements.index_of(element)),
+                           end,
+                           static_cast<std::uint32_t>(batch_.element_text.size() - begin),
+                           static_cast<std::uint32_t>(batch_.pairs_written),
+                           batch_.summary.size(),
+                           batch_.curves[0].size(),
+                           grid_id,
+                           {f_.bm1, f_.bm2, f_.shear1, f_.shear2, f_.value5, f_.value6}});
+
     std::size_t grid = find_grid(grid_id, end, offset);
     if (grid == grid_table::no_row) return false;
     const grid_fields& at = model_.coordinates[grid];
@@ -119,6 +123,18 @@ force_model::force_model(const element_table& element_rows, const grid_table& gr
   for (const grid_row& row : grid_rows.rows()) {
     coordinates.push_back(coordinate_fields(row.x, row.y, row.z));
   }
+}
+
+std::vector<committed_force_row> committed_rows(const force_batch& batch) {
+  std::vector<committed_force_row> rows;
+  rows.reserve(batch.hits.size());  // a hit for every row in the summary
+  for (std::size_t i = 0; i < batch.hits.size(); ++i) {
+    const force_batch::written_row& row = batch.rows[i];
+    const force_batch::row_pair& pair = batch.pairs[row.pair];
+    rows.push_back({row.id, row.definition, row.end, row.grid, row.forces,
+                    row.end == element_end::a ? pair.a_offset : pair.b_offset});
+  }
+  return rows;
 }
 
 void write_batch(force_batch& batch, const force_line& values, const force_model& model) {

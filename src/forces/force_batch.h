@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forces/force_rows_sink.h"
 #include "listing/element_table.h"
 #include "listing/force_rows.h"
 #include "listing/grid_table.h"
@@ -43,6 +44,8 @@ struct force_batch {
     std::uint32_t length;  // of its element line
     std::uint32_t pair;
     std::size_t summary_begin, curve_begin;
+    std::int32_t grid;
+    std::array<double, 6> forces;  // as read, for the rows sink
   };
   struct envelope_hit {
     std::size_t row;
@@ -74,6 +77,9 @@ struct force_model {
   const grid_table& node;                // the grids, with their positions
   std::vector<grid_fields> coordinates;  // by grid row
 };
+
+// The rows of `batch` that reached the summary, as the rows sink takes them.
+std::vector<committed_force_row> committed_rows(const force_batch& batch);
 
 // Writes the results of `batch`'s pairs starting from the force values
 // `values`, up to the first failure.

@@ -156,6 +156,7 @@ class force_pipeline {
       node_.raise_envelopes(hit.row, hit.bm1_magnitude, hit.shear1_magnitude);
     }
     force_lines_ += batch.hits.size();  // a line each in the summary
+    if (io_.rows_sink != nullptr) io_.rows_sink->take(committed_rows(batch));
     if (batch.failure) throw *batch.failure;
   }
 

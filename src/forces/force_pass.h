@@ -6,6 +6,7 @@
 
 #include "concurrency/background_writer.h"
 #include "concurrency/thread_budget.h"
+#include "forces/force_rows_sink.h"
 #include "listing/element_table.h"
 #include "listing/force_rows.h"
 #include "listing/grid_table.h"
@@ -25,7 +26,8 @@ struct force_pass_io {
   // The outputs borrow the pass's text; the pass waits for these writes.
   background_writer& writer;
   element_files& element_outputs;
-  force_line& force;  // the values left by the census, then by the pass
+  force_line& force;                     // the values left by the census, then by the pass
+  force_rows_sink* rows_sink = nullptr;  // takes the rows of each batch added to the files
 };
 
 // Reads every force section to the end of the listing, in pairs of rows:

@@ -19,6 +19,7 @@ class element_table {
   // The last definition of `id`, or null.
   const element_row* find(std::int32_t id) const;
   std::size_t size() const { return rows_.size(); }
+  const std::vector<element_row>& rows() const { return rows_; }
   // The position of a row that find() returned.
   std::size_t index_of(const element_row& row) const {
     return static_cast<std::size_t>(&row - rows_.data());

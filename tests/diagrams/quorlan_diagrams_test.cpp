@@ -72,7 +72,8 @@ TEST(QuorlanDiagrams, PrintsItsVersionAndHelp) {
   process_result help = run_diagrams({"--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_TRUE(help.out.starts_with("Usage: quorlan-diagrams [OPTION]... [DIR]\n")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: quorlan-diagrams [OPTION]... [DIR | DATABASE]\n"))
+      << help.out;
   EXPECT_NE(help.out.find("is taken as load case k"), std::string::npos);
   EXPECT_EQ(folder_listing(dir.path()), "");
 }

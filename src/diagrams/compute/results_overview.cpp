@@ -61,6 +61,11 @@ reduced_curve envelope_band(const grid_index& grids, std::size_t columns, bool s
 
 }  // namespace
 
+std::string case_label(const std::vector<std::string>& labels, std::uint32_t number) {
+  if (number >= 1 && number <= labels.size()) return labels[number - 1];
+  return std::to_string(number);
+}
+
 const char* quantity_name(std::size_t quantity) {
   static constexpr std::array<const char*, diagram_count> names = {"BM1", "BM2", "shear1",
                                                                    "shear2"};
@@ -89,6 +94,16 @@ results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns,
       sequence_(std::uint64_t{part} << part_shift) {}
 
 std::string results_gatherer::add(const summary_line& line) {
+  return add_numbered(line, std::nullopt);
+}
+
+std::string results_gatherer::add(const summary_line& line, std::uint32_t load_case) {
+  return add_numbered(line, load_case);
+}
+
+// Without `load_case`, the k-th pair of lines of an element is load case k.
+std::string results_gatherer::add_numbered(const summary_line& line,
+                                           std::optional<std::uint32_t> load_case) {
   // Made here, on the thread that reads the part.
   if (governing_.empty()) governing_.resize(grids_.rows.size());
   const std::size_t* row = grids_.first_row.get(line.grid);
@@ -98,8 +113,9 @@ std::string results_gatherer::add(const summary_line& line) {
   }
   if (line.end == element_end::a) {
     if (pending_a_) take(*pending_a_, nullptr);
-    last_load_case_ = ++pairs_seen_[line.element];
-    if (last_load_case_ == 1) ++new_elements_;
+    std::uint32_t pairs = ++pairs_seen_[line.element];
+    if (pairs == 1) ++new_elements_;
+    last_load_case_ = load_case.value_or(pairs);
     pending_a_ = numbered_line{line, last_load_case_, *row};
     return {};
   }

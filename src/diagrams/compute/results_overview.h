@@ -70,7 +70,14 @@ struct results_overview {
   std::array<std::array<reduced_curve, curve_slots>, diagram_count> curves;
   // The largest |BM1| and |shear1| of absolute_values.out per column.
   std::array<reduced_curve, 2> envelopes;
+  // The listing's label of each load case, by number from 1, when the
+  // results came from a database; empty when the cases are counted.
+  std::vector<std::string> case_labels;
 };
+
+// How the page names load case `number` (from 1): its label in `labels`,
+// else the number.
+std::string case_label(const std::vector<std::string>& labels, std::uint32_t number);
 
 // The grids of absolute_values.out and the x axis they span.
 struct grid_index {
@@ -93,6 +100,8 @@ class results_gatherer {
 
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
+  // The same for a line whose load case is known.
+  std::string add(const summary_line& line, std::uint32_t load_case);
   // The load case of the line add() took last.
   std::uint32_t last_load_case() const { return last_load_case_; }
   // Takes an end-A line left without its end B at the end of the part.
@@ -112,6 +121,7 @@ class results_gatherer {
     governing_line shear1;
   };
 
+  std::string add_numbered(const summary_line& line, std::optional<std::uint32_t> load_case);
   void take(const numbered_line& line, const summary_line* partner);
   void draw(const numbered_line& line, const summary_line* partner);
 

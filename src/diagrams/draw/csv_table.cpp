@@ -45,6 +45,16 @@ csv_table::csv_table(output_file& file) : file_(file) {
 
 void csv_table::add(const summary_line& line, std::uint32_t load_case) {
   append_integer(buffer_, load_case);
+  add_fields(line);
+}
+
+void csv_table::add(const summary_line& line, std::string_view load_case) {
+  append_csv_field(buffer_, load_case);
+  add_fields(line);
+}
+
+// The fields after the load case, and the line's end.
+void csv_table::add_fields(const summary_line& line) {
   buffer_ += ',';
   append_integer(buffer_, line.element);
   buffer_ += ',';
@@ -53,11 +63,11 @@ void csv_table::add(const summary_line& line, std::uint32_t load_case) {
   append_integer(buffer_, line.grid);
   for (double coordinate : line.position) {
     buffer_ += ',';
-    append_full_precision(buffer_, coordinate);
+    append_shortest(buffer_, coordinate);
   }
   for (double force : line.forces) {
     buffer_ += ',';
-    append_full_precision(buffer_, force);
+    append_shortest(buffer_, force);
   }
   buffer_ += "\r\n";
   flush_when_full();

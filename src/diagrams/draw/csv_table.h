@@ -1,6 +1,6 @@
 // beam_summary.out as one CSV table (RFC 4180: comma-separated fields, CRLF
 // line ends, a header row) with the load case of every line and the numbers
-// as "%.17g" writes them, so that reading them back gives the same doubles.
+// in the shortest form that reads back as the same double.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,13 @@ class csv_table {
   // Writes the header row.
   explicit csv_table(output_file& file);
   void add(const summary_line& line, std::uint32_t load_case);
+  // A line whose load case has a label of the listing's.
+  void add(const summary_line& line, std::string_view load_case);
   // Writes what is left; the file is then the caller's to commit.
   void finish();
 
  private:
+  void add_fields(const summary_line& line);
   void flush_when_full();
 
   output_file& file_;

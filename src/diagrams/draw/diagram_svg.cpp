@@ -100,7 +100,7 @@ void append_diagram_svg(std::string& page, const results_overview& overview, std
                curve_colour(slot), "\" data-fields=\"load case,element,grid,x,", name, "\" d=\"");
     append_curve_path(page, curve, map);
     page += "\" data-p=\"";
-    append_curve_points(page, curve);
+    append_curve_points(page, curve, overview.case_labels);
     page += "\"/>";
   }
   page += "</g>";

@@ -28,22 +28,40 @@ void append_cell(std::string& page, std::string_view text) {
   page += "</td>";
 }
 
-std::string case_text(std::uint32_t load_case) {
-  return load_case == 0 ? "–" : std::to_string(load_case);
+std::string case_text(const results_overview& overview, std::uint32_t load_case) {
+  return load_case == 0 ? "–" : case_label(overview.case_labels, load_case);
 }
 
-void append_heading(std::string& page, const results_overview& overview, std::string_view folder) {
+// Which source was drawn, and how its load cases are known.
+void append_source_note(std::string& page, const page_source& source) {
+  page += "<p class=\"note\">";
+  if (source.what == page_source::database) {
+    page += "From the database <code>";
+    append_escaped(page, source.name);
+    page +=
+        "</code>: the listing's values at its own precision, and its load cases as it names "
+        "them.</p>";
+    return;
+  }
+  page += "From the result files in the folder <code>";
+  append_escaped(page, source.name);
+  append_all(page,
+             "</code>. They do not mark the listing's load cases: the k-th pair of lines (end A, "
+             "end B) of an element in <code>",
+             summary_file, "</code> is taken as load case k.</p>");
+}
+
+void append_heading(std::string& page, const results_overview& overview,
+                    const page_source& source) {
   page += "<header><h1>Beam diagrams of <code>";
-  append_escaped(page, folder);
+  append_escaped(page, source.name);
   page += "</code></h1><p class=\"counts\">";
   append_all(page, count_text(overview.elements, "element", "elements"), " · ",
              count_text(overview.grids.size(), "grid", "grids"), " · ",
              count_text(overview.load_cases, "load case", "load cases"), " · ",
              count_text(overview.force_lines, "force line", "force lines"));
-  append_all(page,
-             "</p><p class=\"note\">The result files do not mark the listing's load cases: the "
-             "k-th pair of lines (end A, end B) of an element in <code>",
-             summary_file, "</code> is taken as load case k.</p>");
+  page += "</p>";
+  append_source_note(page, source);
   if (overview.force_lines == 0) {
     append_all(page, "<p class=\"note\"><code>", summary_file,
                "</code> holds no force lines.</p></header>\n");
@@ -60,7 +78,7 @@ void append_heading(std::string& page, const results_overview& overview, std::st
     append_cell(page, std::to_string(largest.element));
     append_cell(page, std::to_string(largest.grid));
     append_cell(page, short_text(largest.x));
-    append_cell(page, case_text(largest.load_case));
+    append_cell(page, case_text(overview, largest.load_case));
     page += "</tr>";
   }
   page += "</table>";
@@ -74,13 +92,17 @@ void append_heading(std::string& page, const results_overview& overview, std::st
 void append_legend(std::string& page, const results_overview& overview) {
   page += "<div class=\"legend\">";
   for (std::size_t slot = 0; slot < curve_slots && slot < overview.load_cases; ++slot) {
-    std::string label = joined("load case ", slot + 1);
+    std::uint32_t number = static_cast<std::uint32_t>(slot + 1);
+    std::string label = "load case " + case_text(overview, number);
     if (slot == own_curves && overview.load_cases > own_curves + 1) {
-      label = joined("load cases ", slot + 1, "–", overview.load_cases);
+      label = "load cases " + case_text(overview, number) + "–" +
+              case_text(overview, overview.load_cases);
     }
     append_all(page, "<button type=\"button\" data-curve=\"", slot + 1,
                "\" aria-pressed=\"true\"><span class=\"swatch\" style=\"background:",
-               curve_colour(slot), "\"></span>", label, "</button>");
+               curve_colour(slot), "\"></span>");
+    append_escaped(page, label);
+    page += "</button>";
   }
   append_all(page,
              "<button type=\"button\" data-curve=\"envelope\" aria-pressed=\"true\"><span "
@@ -120,9 +142,10 @@ std::vector<std::size_t> table_rows(const results_overview& overview) {
   return rows;
 }
 
-void append_governing(std::string& page, const governing_line& line) {
+void append_governing(std::string& page, const results_overview& overview,
+                      const governing_line& line) {
   append_cell(page, short_text(line.value));
-  append_cell(page, case_text(line.load_case));
+  append_cell(page, case_text(overview, line.load_case));
   append_cell(page, line.load_case == 0 ? "–" : std::to_string(line.element));
 }
 
@@ -149,8 +172,8 @@ void append_envelope_table(std::string& page, const results_overview& overview) 
     page += grid.agrees ? "<tr>" : "<tr class=\"differs\">";
     append_cell(page, std::to_string(grid.file.grid));
     append_cell(page, short_text(grid.file.x));
-    append_governing(page, grid.bm1);
-    append_governing(page, grid.shear1);
+    append_governing(page, overview, grid.bm1);
+    append_governing(page, overview, grid.shear1);
     page += "</tr>";
   }
   page += "</table></section>\n";
@@ -159,14 +182,18 @@ void append_envelope_table(std::string& page, const results_overview& overview) 
 }  // namespace
 
 std::string make_page(const results_overview& overview, std::string_view folder) {
+  return make_page(overview, page_source{page_source::folder, folder});
+}
+
+std::string make_page(const results_overview& overview, const page_source& source) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ";
-  append_escaped(page, folder);
+  append_escaped(page, source.name);
   page += "</title><style>\n";
   page += page_style();
   page += "</style></head>\n<body>\n";
-  append_heading(page, overview, folder);
+  append_heading(page, overview, source);
   if (overview.force_lines > 0) {
     append_legend(page, overview);
     page += "<div class=\"diagrams\">\n";

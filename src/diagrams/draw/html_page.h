@@ -15,7 +15,15 @@ namespace quorlan {
 inline constexpr std::size_t full_table_grids = 2000;
 inline constexpr std::size_t table_cut = 200;
 
-// `folder` is the folder of the result files as the user named it.
+// What the page was drawn from, named as the user named it.
+struct page_source {
+  enum kind { folder, database };
+  kind what = folder;
+  std::string_view name;
+};
+
+std::string make_page(const results_overview& overview, const page_source& source);
+// Drawn from the result files in `folder`.
 std::string make_page(const results_overview& overview, std::string_view folder);
 
 }  // namespace quorlan

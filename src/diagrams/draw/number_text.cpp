@@ -16,7 +16,10 @@ void append_general(std::string& out, double value, int precision) {
 
 }  // namespace
 
-void append_full_precision(std::string& out, double value) { append_general(out, value, 17); }
+void append_shortest(std::string& out, double value) {
+  char text[64];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
 
 void append_short(std::string& out, double value) { append_general(out, value, 5); }
 

@@ -5,8 +5,9 @@
 
 namespace quorlan {
 
-// printf("%.17g"): every double read back as the same double.
-void append_full_precision(std::string& out, double value);
+// The shortest text that reads back as the same double (std::to_chars
+// without a precision): "0.1", "-9.757019e-05", "inf", "-nan".
+void append_shortest(std::string& out, double value);
 
 // printf("%.5g"): the five significant digits beam_summary.out holds.
 void append_short(std::string& out, double value);

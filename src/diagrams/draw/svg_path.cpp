@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "diagrams/compute/results_overview.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
 
@@ -34,12 +35,14 @@ void append_curve_path(std::string& out, const reduced_curve& curve, const pixel
   }
 }
 
-void append_curve_points(std::string& out, const reduced_curve& curve) {
+void append_curve_points(std::string& out, const reduced_curve& curve,
+                         const std::vector<std::string>& case_labels) {
   for (std::size_t i = 0; i < curve.points.size(); ++i) {
     const plot_point& point = curve.points[i];
     if (i > 0) out += ';';
-    append_all(out, point.load_case, " ", point.element, " ", point.grid, " ", point.x, " ",
-               point.value);
+    // A label read from a database is the listing's integer; escaped all the same.
+    append_escaped(out, case_label(case_labels, point.load_case));
+    append_all(out, " ", point.element, " ", point.grid, " ", point.x, " ", point.value);
   }
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "diagrams/compute/column_reducer.h"
 #include "diagrams/compute/nice_axis.h"
@@ -24,8 +25,10 @@ struct pixel_map {
 
 // The path through a load case's curve, x at each point's column.
 void append_curve_path(std::string& out, const reduced_curve& curve, const pixel_map& map);
-// Each point's load case, element, grid, x and value.
-void append_curve_points(std::string& out, const reduced_curve& curve);
+// Each point's load case (its label in `case_labels`, when it has one),
+// element, grid, x and value.
+void append_curve_points(std::string& out, const reduced_curve& curve,
+                         const std::vector<std::string>& case_labels);
 
 // The band between minus and plus the envelope.
 void append_band_path(std::string& out, const reduced_curve& band, const pixel_map& map);

@@ -76,10 +76,14 @@ TEST(SvgPath, ListsWhatEachCurvePointShows) {
   curve.points.push_back(
       {.x = 1234567, .value = 0.000123456, .element = -4, .grid = 2147483647, .load_case = 3});
   std::string p;
-  append_curve_points(p, curve);
+  append_curve_points(p, curve, {});
   EXPECT_EQ(p, "1 101 2 2.5 112.5;12 101 1 0 -60;3 -4 2147483647 1.2346e+06 0.00012346");
+  // The listing's labels of a database, by number; a number without one stays.
+  std::string labelled;
+  append_curve_points(labelled, curve, {"10", "20", "30"});
+  EXPECT_EQ(labelled, "10 101 2 2.5 112.5;12 101 1 0 -60;30 -4 2147483647 1.2346e+06 0.00012346");
   std::string none;
-  append_curve_points(none, reduced_curve{});
+  append_curve_points(none, reduced_curve{}, {});
   EXPECT_EQ(none, "");
 }
 

@@ -1,0 +1,60 @@
+#include "database/results_reader.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace quorlan {
+
+bool is_results_database(const std::string& path) {
+  static constexpr char header[] = "SQLite format 3";  // with its NUL: 16 bytes
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  char start[sizeof header] = {};
+  std::ifstream file(path, std::ios::binary);
+  return file.read(start, sizeof start) && std::memcmp(start, header, sizeof header) == 0;
+}
+
+results_reader::results_reader(const std::string& path)
+    : db_(path, sqlite_database::mode::read_only) {}
+
+std::vector<std::string> results_reader::load_case_labels() {
+  sqlite_statement select(db_, "SELECT label FROM load_case ORDER BY number");
+  std::vector<std::string> labels;
+  while (select.step()) labels.emplace_back(select.text(0));
+  return labels;
+}
+
+std::vector<database_grid> results_reader::grids() {
+  sqlite_statement select(db_,
+                          "SELECT grid.id, grid.x, ifnull(max(abs(force.bm1)), 0), "
+                          "ifnull(max(abs(force.shear1)), 0) FROM grid LEFT JOIN force ON "
+                          "force.grid = grid.id GROUP BY grid.id ORDER BY grid.id");
+  std::vector<database_grid> grids;
+  while (select.step()) {
+    grids.push_back({static_cast<std::int32_t>(select.integer(0)), select.real(1), select.real(2),
+                     select.real(3)});
+  }
+  return grids;
+}
+
+void results_reader::for_each_force(const std::function<void(const database_force_row&)>& row) {
+  sqlite_statement select(db_,
+                          "SELECT force.load_case, force.element, force.\"end\", force.grid, "
+                          "grid.x, grid.y, grid.z, force.bm1, force.bm2, force.shear1, "
+                          "force.shear2, force.value5, force.value6 FROM force JOIN grid ON "
+                          "grid.id = force.grid ORDER BY force.rowid");
+  database_force_row read;
+  while (select.step()) {
+    read.load_case = static_cast<std::uint32_t>(select.integer(0));
+    read.element = static_cast<std::int32_t>(select.integer(1));
+    read.end = select.text(2) == "B" ? element_end::b : element_end::a;
+    read.grid = static_cast<std::int32_t>(select.integer(3));
+    for (int i = 0; i < 3; ++i) read.position[i] = select.real(4 + i);
+    for (int i = 0; i < 6; ++i) read.forces[i] = select.real(7 + i);
+    row(read);
+  }
+}
+
+}  // namespace quorlan

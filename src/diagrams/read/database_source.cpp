@@ -1,0 +1,63 @@
+#include "diagrams/read/database_source.h"
+
+#include <optional>
+#include <vector>
+
+#include "database/results_reader.h"
+#include "diagrams/diagrams_failure.h"
+
+namespace quorlan {
+
+namespace {
+
+// The database's grids as absolute_values.out would hold them.
+std::vector<envelope_line> envelope_lines(results_reader& reader) {
+  std::vector<envelope_line> lines;
+  for (const database_grid& grid : reader.grids()) {
+    lines.push_back({grid.id, grid.x, grid.bm1, grid.shear1});
+  }
+  return lines;
+}
+
+summary_line summary_of(const database_force_row& row) {
+  summary_line line;
+  line.element = row.element;
+  line.grid = row.grid;
+  line.end = row.end;
+  line.position = row.position;
+  for (std::size_t i = 0; i < row.forces.size(); ++i) line.forces[i] = row.forces[i];
+  return line;
+}
+
+}  // namespace
+
+results_overview read_database(const std::string& path, std::size_t columns, csv_table* csv) {
+  try {
+    results_reader reader(path);
+    std::vector<std::string> labels = reader.load_case_labels();
+    grid_index grids(envelope_lines(reader));
+    results_gatherer gatherer(grids, columns);
+    std::optional<diagrams_failure> failed;
+    reader.for_each_force([&](const database_force_row& row) {
+      if (failed) return;
+      summary_line line = summary_of(row);
+      std::string problem = gatherer.add(line, row.load_case);
+      if (!problem.empty()) {
+        failed = diagrams_failure{"'" + path + "': " + problem};
+      } else if (csv != nullptr) {
+        csv->add(line, case_label(labels, row.load_case));
+      }
+    });
+    if (failed) throw *failed;
+    gatherer.finish();
+    std::vector<results_gatherer> parts;
+    parts.push_back(std::move(gatherer));
+    results_overview overview = merge_parts(grids, parts);
+    overview.case_labels = std::move(labels);
+    return overview;
+  } catch (const sqlite_failure& failure) {
+    throw diagrams_failure{"'" + path + "': " + failure.message};
+  }
+}
+
+}  // namespace quorlan

@@ -1,0 +1,47 @@
+// The listing walk that numbers the force rows' lines and shows every other
+// line to the load case tracker.
+#include "database/row_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/expected_output.h"
+#include "support/scratch_run.h"
+
+namespace quorlan {
+namespace {
+
+TEST(RowLines, NumbersRowsAndFollowsTheCasesNamedBetweenThem) {
+  using namespace std::string_literals;
+  const std::string title = testing::forces_title_line + "\n";
+  const std::string long_line = std::string(3 << 20, 'x') + "\n";  // longer than a block
+  const std::string listing =
+      "page\n"                   // 1
+      "     SUBCASE 7\n" +       // 2
+      title +                    // 3
+      "h\nh\nh\n"                // 4-6
+      "  101  0.0  1.0E+00\n"    // 7
+      "       1.0  2.0E+00\n" +  // 8
+      long_line +                // 9
+      "     LOAD CASE 8\r\n" +   // 10
+      "page\0   SUBCASE 9\n"s +  // 11: the NUL hides it
+      title +                    // 12
+      "  102  0.0  3.0E+00";     // 13, without a line feed
+  testing::scratch_dir dir;
+  dir.write("model.lis", listing);
+  listing_reader reader;
+  ASSERT_TRUE(reader.open(dir.file("model.lis")));
+  row_lines lines(reader);
+  load_case_tracker cases;
+  EXPECT_EQ(lines.line_of_row(listing.find("  101"), cases), 7u);
+  ASSERT_TRUE(cases.names_cases());
+  EXPECT_EQ(cases.section_case()->label, "7");
+  EXPECT_EQ(lines.line_of_row(listing.find("       1.0"), cases), 8u);
+  EXPECT_EQ(lines.line_of_row(listing.find("  102"), cases), 13u);
+  EXPECT_EQ(cases.section_case()->label, "8");
+  EXPECT_EQ(cases.section_case()->line, 10u);
+}
+
+}  // namespace
+}  // namespace quorlan
