@@ -1,5 +1,6 @@
 #include "quorlan.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -161,16 +162,25 @@ int commit_database(run_state& state) {
   return 0;
 }
 
-bool shows_progress(progress_shown when) {
-  return when == progress_shown::always ||
-         (when == progress_shown::when_a_terminal && ::isatty(STDERR_FILENO) == 1);
+bool same_terminal(int one_fd, int other_fd) {
+  struct stat one, other;
+  return ::isatty(one_fd) == 1 && ::isatty(other_fd) == 1 && ::fstat(one_fd, &one) == 0 &&
+         ::fstat(other_fd, &other) == 0 && one.st_rdev == other.st_rdev;
 }
 
 }  // namespace
 
+bool shows_progress(progress_shown when, bool quiet, int output_fd, int error_fd) {
+  if (when != progress_shown::when_a_terminal) return when == progress_shown::always;
+  // A progress line rewritten among the transcript's lines would garble both.
+  return ::isatty(error_fd) == 1 && (quiet || !same_terminal(output_fd, error_fd));
+}
+
 int run_quorlan(run_state& state, const run_options& options, std::FILE* input) {
   if (options.quiet) state.console.discard();
-  progress_meter progress(state.standard_error, state.listing, shows_progress(options.progress));
+  progress_meter progress(
+      state.standard_error, state.listing,
+      shows_progress(options.progress, options.quiet, STDOUT_FILENO, STDERR_FILENO));
   state.console.banner();
   int status = 0;
   try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "command_line/command_line.h"
 #include "text/standard_output.h"
@@ -17,7 +18,7 @@ enum option_id { output_dir, quiet, progress, database, help, version };
 constexpr std::array<option_entry, 6> options = {{
     {"output-dir", 'o', option_argument::required, output_dir},
     {"quiet", 'q', option_argument::none, quiet},
-    {"progress", '\0', option_argument::required, progress},
+    {"progress", '\0', option_argument::optional, progress},
     {"database", '\0', option_argument::required, database},
     {"help", 'h', option_argument::none, help},
     {"version", 'V', option_argument::none, version},
@@ -45,11 +46,12 @@ constexpr std::string_view usage =
     "Exit status: 0 when the run succeeds, 1 when it fails (the reason is on\n"
     "standard error), 2 for bad usage.\n";
 
-bool read_progress(std::string_view when, progress_shown& shown) {
-  if (when == "auto") {
-    shown = progress_shown::when_a_terminal;
-  } else if (when == "always") {
+// "--progress" alone asks for it always.
+bool read_progress(const std::optional<std::string>& when, progress_shown& shown) {
+  if (!when || when == "always") {
     shown = progress_shown::always;
+  } else if (when == "auto") {
+    shown = progress_shown::when_a_terminal;
   } else if (when == "never") {
     shown = progress_shown::never;
   } else {
@@ -62,22 +64,22 @@ bool read_progress(std::string_view when, progress_shown& shown) {
 bool apply(const given_option& given, quorlan_command& command) {
   switch (given.id) {
     case output_dir:
-      command.options.output_folder = given.value;
+      command.options.output_folder = *given.value;
       return true;
     case quiet:
       command.options.quiet = true;
       return true;
     case progress:
       if (read_progress(given.value, command.options.progress)) return true;
-      command.error = "invalid argument '" + given.value +
+      command.error = "invalid argument '" + *given.value +
                       "' for '--progress' (valid arguments are 'auto', 'always' and 'never')";
       return false;
     case database:
-      if (given.value.empty()) {
+      if (given.value->empty()) {
         command.error = "option '--database' requires a file name";
         return false;
       }
-      command.options.database = given.value;
+      command.options.database = *given.value;
       return true;
     case help:
       if (command.action == quorlan_command::run) command.action = quorlan_command::help;

@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
                                        std::string(quorlan::program_version) + "\n");
         return quorlan::close_standard_output(program, 0);
       case output:
-        options.page_path = option.value;
+        options.page_path = *option.value;
         break;
       case csv:
-        options.csv_path = option.value;
+        options.csv_path = *option.value;
         break;
     }
   }

@@ -161,18 +161,23 @@ TEST(QuorlanCommandRun, ShowsProgressOnStandardErrorOnly) {
   plain.write("beam.lis", example_listing());
   shown.write("beam.lis", example_listing());
   testing::run_result without = run_with(plain, {"beam.lis"});
-  testing::run_result with = run_with(shown, {"--progress=always", "beam.lis"});
-  EXPECT_EQ(with.status, 0);
-  EXPECT_EQ(with.console, without.console);
   EXPECT_EQ(without.errors, "");
-  // The example: 5 grids, 4 elements, 2 load cases of 8 force lines, 8 + 8 files.
-  const std::string summary = "quorlan: 5 grids, 4 elements, 16 force lines, 16 files written in ";
-  std::size_t at = with.errors.rfind(summary);
-  ASSERT_NE(at, std::string::npos) << with.errors;
-  EXPECT_EQ(with.errors.substr(with.errors.size() - 3), " s\n");
-  // Whatever progress was drawn before is erased by blanks and a return.
-  std::string before = with.errors.substr(0, at);
-  EXPECT_TRUE(before.empty() || before.back() == '\r') << before;
+  // "--progress" alone is "always", and takes no argument from the next word.
+  for (const char* always : {"--progress=always", "--progress"}) {
+    SCOPED_TRACE(always);
+    testing::run_result with = run_with(shown, {always, "beam.lis"});
+    EXPECT_EQ(with.status, 0);
+    EXPECT_EQ(with.console, without.console);
+    // The example: 5 grids, 4 elements, 2 load cases of 8 force lines, 8 + 8 files.
+    const std::string summary =
+        "quorlan: 5 grids, 4 elements, 16 force lines, 16 files written in ";
+    std::size_t at = with.errors.rfind(summary);
+    ASSERT_NE(at, std::string::npos) << with.errors;
+    EXPECT_EQ(with.errors.substr(with.errors.size() - 3), " s\n");
+    // Whatever progress was drawn before is erased by blanks and a return.
+    std::string before = with.errors.substr(0, at);
+    EXPECT_TRUE(before.empty() || before.back() == '\r') << before;
+  }
   // Never on a run that did not ask for it, wherever standard error goes.
   testing::run_result never = run_with(plain, {"--progress=never", "beam.lis"});
   EXPECT_EQ(never.errors, "");
@@ -202,6 +207,11 @@ TEST(QuorlanCommandRun, AnswersHelpVersionAndBadUsage) {
       {{"--output-dir"}, 2, "", bad("option '--output-dir' requires an argument")},
       {{"--quiet=yes"}, 2, "", bad("option '--quiet' doesn't allow an argument")},
       {{"a.lis", "b.lis"}, 2, "", bad("extra operand 'b.lis'")},
+      {{"--progress="},
+       2,
+       "",
+       bad("invalid argument '' for '--progress' (valid arguments are 'auto', 'always' and "
+           "'never')")},
       {{"--progress=sometimes"},
        2,
        "",

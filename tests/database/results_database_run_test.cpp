@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -391,7 +392,10 @@ TEST(ResultsDatabaseDiagrams, SaysWhichSourceItDrew) {
   ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
   ASSERT_EQ(testing::run_diagrams({"-o", "folder.html"}, dir.path()).status, 0);
   std::string page = dir.read("folder.html");
-  EXPECT_NE(page.find("From the result files in the folder <code>.</code>"), std::string::npos);
+  // The working folder, not named, is named by its own name.
+  std::string folder = std::filesystem::path(dir.path()).filename().string();
+  EXPECT_NE(page.find("From the result files in the folder <code>" + folder + "</code>"),
+            std::string::npos);
   EXPECT_EQ(page.find("From the database"), std::string::npos);
 }
 
