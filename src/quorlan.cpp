@@ -44,7 +44,10 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   }
   // A listing that cannot be read leaves the results of an earlier run alone.
   if (state.listing_name.empty()) throw no_listing_name();
-  if (!state.listing.open(state.listing_name)) {
+  // "-" on the command line is the input, spooled: every pass reads the listing from its start.
+  bool from_input = options.listing && state.listing_name == "-";
+  if (!(from_input ? state.listing.open_copy_of(::fileno(input))
+                   : state.listing.open(state.listing_name))) {
     throw cannot_open(state.listing_name, state.listing.open_error());
   }
   if (int error = state.folder.open(options.output_folder)) {

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/expected_output.h"
+#include "support/process_run.h"
 #include "support/scratch_run.h"
 #include "version.h"
 
@@ -76,6 +78,33 @@ testing::run_result run_with(const testing::scratch_dir& dir, std::vector<std::s
   options.input = std::move(input);
   options.arguments = std::move(arguments);
   return testing::run_in(dir, options);
+}
+
+// "-" is the listing on standard input, a file or a pipe, named "-" in the transcript.
+TEST(QuorlanCommandRun, ReadsTheListingFromStandardInputAsByName) {
+  testing::scratch_dir by_name, from_file, from_pipe;
+  by_name.write("beam.lis", example_listing());
+  from_pipe.write("beam.lis", example_listing());
+  testing::run_result named = run_with(by_name, {"beam.lis"});
+  testing::run_result file = run_with(from_file, {"-"}, example_listing());
+  testing::process_result pipe =
+      testing::run_process({.argv = {"sh", "-c", "cat beam.lis | \"$0\" -", QUORLAN_BINARY},
+                            .folder = from_pipe.path()});
+  ASSERT_EQ(named.status, 0) << named.errors;
+  const std::string named_start =
+      std::string(testing::banner_lines) + testing::opened_line("beam.lis");
+  const std::string input_start = std::string(testing::banner_lines) + testing::opened_line("-");
+  ASSERT_EQ(named.console.substr(0, named_start.size()), named_start);
+  std::map<std::string, std::string> results = results_in(by_name, "beam.lis");
+  for (const auto& [what, status, console, errors, folder] :
+       {std::tuple{"a file", file.status, file.console, file.errors, &from_file},
+        std::tuple{"a pipe", pipe.status, pipe.out, pipe.err, &from_pipe}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(console, input_start + named.console.substr(named_start.size()));
+    EXPECT_EQ(results_in(*folder, "beam.lis"), results);
+  }
 }
 
 TEST(QuorlanCommandRun, TakesTheListingFromTheArgumentAsFromThePrompt) {
