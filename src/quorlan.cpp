@@ -89,6 +89,20 @@ force_rows_sink* begin_database(run_state& state, const std::string& path) {
   return &*state.database;
 }
 
+// Sections without rows (numbers written with a small e, say) would
+// otherwise give empty results without a word; the first one is named.
+void warn_without_rows(run_state& state, const sections_found& found, std::string_view title) {
+  if (!found.first_without_rows) return;
+  std::uint64_t line = line_number_at(state.listing, *found.first_without_rows);
+  state.standard_error.warn(state.listing_name + ": '" + std::string(title) + "' at line " +
+                            std::to_string(line) + " has no rows (a row holds a capital E)");
+}
+
+void warn_of_sections(run_state& state, const sections_found& found, std::string_view title) {
+  warn_without_sections(state, found.count, title);
+  warn_without_rows(state, found, title);
+}
+
 void run_stages(run_state& state, const run_options& options, std::FILE* input,
                 progress_meter& progress) {
   open_files(state, options, input);
@@ -96,26 +110,29 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   state.titles.start(state.listing, {beam_elements_title, grid_points_title});
   progress.start_pass("element check");
   state.census_taken = true;
-  warn_without_sections(
-      state, element_check(state.listing, state.console, state.helpers, state.force, state.census),
-      forces_title);
-  progress.start_pass("beam grids");
-  warn_without_sections(state,
-                        beam_grids(state.listing, state.console, state.output(output_slot::key),
-                                   state.titles.lines_holding(beam_elements_title), state.elements),
-                        beam_elements_title);
-  progress.start_pass("grids_position");
+  // The force pass, which reads the rows the census only counts, tells of a section without rows.
   warn_without_sections(
       state,
-      grids_position(state.listing, state.console, state.output(output_slot::grids),
-                     state.titles.lines_holding(grid_points_title), state.node),
-      grid_points_title);
+      element_check(state.listing, state.console, state.helpers, state.force, state.census).count,
+      forces_title);
+  progress.start_pass("beam grids");
+  warn_of_sections(state,
+                   beam_grids(state.listing, state.console, state.output(output_slot::key),
+                              state.titles.lines_holding(beam_elements_title), state.elements),
+                   beam_elements_title);
+  progress.start_pass("grids_position");
+  warn_of_sections(state,
+                   grids_position(state.listing, state.console, state.output(output_slot::grids),
+                                  state.titles.lines_holding(grid_points_title), state.node),
+                   grid_points_title);
   state.console.heading(transcript_heading::begin_output);
   progress.start_pass("force pass");
   force_rows_sink* database = begin_database(state, options.database);
-  state.force_lines = force_pass({state.listing, state.console, state.outputs, state.writer,
-                                  state.census.files, state.force, database},
-                                 state.elements, state.node, state.budget);
+  force_pass_result forces = force_pass({state.listing, state.console, state.outputs, state.writer,
+                                         state.census.files, state.force, database},
+                                        state.elements, state.node, state.budget);
+  state.force_lines = forces.force_lines;
+  warn_without_rows(state, forces.sections, forces_title);
   envelope_report(state.node, state.output(output_slot::absolute_values));
   closing_listing(state.console);
 }

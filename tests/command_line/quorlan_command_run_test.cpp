@@ -476,5 +476,33 @@ TEST(QuorlanCommandRun, WarnsOfMissingSectionsAndOfEarlierElementFiles) {
   }
 }
 
+// Numbers written with a small e make no rows: each section title whose
+// sections hold none is named, at its first section without rows, and the
+// run goes on as before.
+TEST(QuorlanCommandRun, WarnsOfSectionsWithoutRows) {
+  std::string listing = example_listing();
+  for (std::size_t at = 0; (at = listing.find("E", at)) != std::string::npos; ++at) {
+    if (at + 1 < listing.size() && (listing[at + 1] == '+' || listing[at + 1] == '-')) {
+      listing[at] = 'e';
+    }
+  }
+  testing::scratch_dir dir;
+  dir.write("small.lis", listing);
+  testing::run_result run = run_with(dir, {"small.lis"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "quorlan: warning: small.lis: 'G R I D   P O I N T   D E F I N I T I O N' at line 4 "
+            "has no rows (a row holds a capital E)\n"
+            "quorlan: warning: small.lis: 'F O R C E S   I N   B E A M' at line 34 has no rows (a "
+            "row holds a capital E)\n");
+  EXPECT_EQ(run.console.find("warning"), std::string::npos);
+  for (const char* name : {"beam_summary.out", "BM1.out", "grids.out", "absolute_values.out"}) {
+    EXPECT_EQ(dir.read(name), "") << name;
+  }
+  // The element rows still hold a capital E ("ELEM"), and are read.
+  EXPECT_EQ(dir.read("key.out"),
+            "key 1  101 1 2  \nkey 2  102 2 3  \nkey 3  103 3 4  \nkey 4  104 4 5  \n");
+}
+
 }  // namespace
 }  // namespace quorlan

@@ -31,13 +31,16 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
       reader, "T I T L E", echo_on(console),
       [&] {
         std::string_view line;
+        bool any = false;
         while (reader.read_line(line)) {
           bool row = is_data_line(line);
           record += row ? '[' : '(';
           record += line.substr(0, line.find('\n'));
           record += row ? ']' : ')';
-          if (!row) return;
+          if (!row) break;
+          any = true;
         }
+        return any;
       },
       rewind_at_end::yes, index.lines_holding("T I T L E"));
   // After the rewind the listing starts again at its first line.
@@ -74,6 +77,52 @@ TEST(SectionScan, FindsSectionsSkipsHeadingsAndReadsRows) {
     EXPECT_EQ(record_scan(r.listing), r.want);
     EXPECT_EQ(record_scan(r.listing, 1), r.want);
     EXPECT_EQ(record_scan(r.listing, 4096, finding::by_index), r.want);
+  }
+}
+
+// "count first-without-rows-line" of a scan of data lines, the line numbered from 1.
+std::string found_sections(const std::string& listing_text, std::size_t block, finding titles) {
+  testing::scratch_dir dir;
+  dir.write("listing", listing_text);
+  listing_reader reader(block);
+  EXPECT_TRUE(reader.open(dir.file("listing")));
+  title_index index;
+  if (titles == finding::by_index) index.start(reader, {"T I T L E"});
+  transcript console;
+  sections_found found = scan_data_lines(reader, "T I T L E", console,
+                                         index.lines_holding("T I T L E"), [](std::string_view) {});
+  std::string shown = std::to_string(found.count);
+  if (found.first_without_rows) {
+    shown.append(" ").append(std::to_string(line_number_at(reader, *found.first_without_rows)));
+  }
+  return shown;
+}
+
+TEST(SectionScan, NamesTheFirstSectionWithoutRows) {
+  struct row {
+    const char* name;
+    std::string listing;
+    std::string want;
+  };
+  const row rows[] = {
+      {"every section has rows",
+       lines({"T I T L E", "h", "h", "h", "1E", "stop", "T I T L E", "h", "h", "h", "2E"}), "2"},
+      {"rows with a small e",
+       lines({"x", "T I T L E", "h", "h", "h", "1e+00", "T I T L E", "h", "h", "h", "2e+00"}),
+       "2 2"},
+      {"the second section is empty",
+       lines({"T I T L E", "h", "h", "h", "1E", "end", "  T I T L E", "h", "h", "h", "",
+              "T I T L E", "h", "h", "h"}),
+       "3 7"},
+      {"the listing ends in the headings", lines({"x", "y", "T I T L E", "h"}), "1 3"},
+      {"the title on the last line, without a feed", "x\nT I T L E", "1 2"},
+      {"no title", lines({"x", "1E"}), "0"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(found_sections(r.listing, 4096, finding::by_reading), r.want);
+    EXPECT_EQ(found_sections(r.listing, 1, finding::by_reading), r.want);
+    EXPECT_EQ(found_sections(r.listing, 4096, finding::by_index), r.want);
   }
 }
 
