@@ -35,7 +35,7 @@ opens in any browser without a network.
 
   -o, --output=FILE  write the page to FILE instead; - for standard output
       --csv=FILE     also write the force lines as one CSV table to FILE,
-                     with the load case of every line
+                     with the load case of every line; - for standard output
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
