@@ -14,21 +14,32 @@ using testing::lines;
 
 enum class finding { by_reading, by_index };
 
+// A listing in a scratch folder, open, read in blocks of `block` bytes; its
+// titles are found by reading every line, or from an index of the lines
+// that hold them.
+struct opened_listing {
+  opened_listing(const std::string& text, std::size_t block, finding titles) : reader(block) {
+    dir.write("listing", text);
+    EXPECT_TRUE(reader.open(dir.file("listing")));
+    if (titles == finding::by_index) index.start(reader, {"T I T L E"});
+  }
+  const std::vector<std::uint64_t>* title_lines() { return index.lines_holding("T I T L E"); }
+
+  testing::scratch_dir dir;
+  listing_reader reader;
+  title_index index;  // after the reader: its thread reads it
+  transcript console;
+};
+
 // Runs a scan with a row handler that records each data line as "[row]"
-// and the line that ended the rows as "(end)". The titles are found by
-// reading every line, or from an index of the lines that hold them.
+// and the line that ended the rows as "(end)".
 std::string record_scan(const std::string& listing_text, std::size_t block = 4096,
                         finding titles = finding::by_reading) {
-  testing::scratch_dir dir;
-  dir.write("listing", listing_text);
-  listing_reader reader(block);
-  EXPECT_TRUE(reader.open(dir.file("listing")));
-  title_index index;
-  if (titles == finding::by_index) index.start(reader, {"T I T L E"});
-  transcript console;
+  opened_listing listing(listing_text, block, titles);
+  listing_reader& reader = listing.reader;
   std::string record;
   section_scan(
-      reader, "T I T L E", echo_on(console),
+      reader, "T I T L E", echo_on(listing.console),
       [&] {
         std::string_view line;
         bool any = false;
@@ -42,11 +53,11 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
         }
         return any;
       },
-      rewind_at_end::yes, index.lines_holding("T I T L E"));
+      rewind_at_end::yes, listing.title_lines());
   // After the rewind the listing starts again at its first line.
   std::string_view first;
   if (reader.read_line(first)) record.append(" first=").append(first.substr(0, first.find('\n')));
-  return console.text() + record;
+  return listing.console.text() + record;
 }
 
 TEST(SectionScan, FindsSectionsSkipsHeadingsAndReadsRows) {
@@ -82,18 +93,13 @@ TEST(SectionScan, FindsSectionsSkipsHeadingsAndReadsRows) {
 
 // "count first-without-rows-line" of a scan of data lines, the line numbered from 1.
 std::string found_sections(const std::string& listing_text, std::size_t block, finding titles) {
-  testing::scratch_dir dir;
-  dir.write("listing", listing_text);
-  listing_reader reader(block);
-  EXPECT_TRUE(reader.open(dir.file("listing")));
-  title_index index;
-  if (titles == finding::by_index) index.start(reader, {"T I T L E"});
-  transcript console;
-  sections_found found = scan_data_lines(reader, "T I T L E", console,
-                                         index.lines_holding("T I T L E"), [](std::string_view) {});
+  opened_listing listing(listing_text, block, titles);
+  sections_found found = scan_data_lines(listing.reader, "T I T L E", listing.console,
+                                         listing.title_lines(), [](std::string_view) {});
   std::string shown = std::to_string(found.count);
   if (found.first_without_rows) {
-    shown.append(" ").append(std::to_string(line_number_at(reader, *found.first_without_rows)));
+    shown.append(" ").append(
+        std::to_string(line_number_at(listing.reader, *found.first_without_rows)));
   }
   return shown;
 }
