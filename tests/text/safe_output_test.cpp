@@ -116,6 +116,7 @@ TEST(SafeOutput, WritesThroughALinkAndKeepsIt) {
   const row rows[] = {{"a relative link", "../pages/page.html", true},
                       {"a link to a link", "second", true},
                       {"a link to no file", "../pages/page.html", false}};
+  mode_t mask = ::umask(022);
   for (const row& each : rows) {
     SCOPED_TRACE(each.what);
     scratch_dir dir;
@@ -143,9 +144,10 @@ TEST(SafeOutput, WritesThroughALinkAndKeepsIt) {
     EXPECT_EQ(std::filesystem::read_symlink(dir.file("links/page.html")), each.link_text);
     EXPECT_EQ(dir.read("pages/page.html"), "new page\n");
     EXPECT_EQ(status_of(dir.file("pages/page.html")).st_mode & 07777,
-              each.target_exists ? 0600u : 0666u & ~0022u);
+              each.target_exists ? 0600u : 0644u);
     EXPECT_EQ(names_in(dir.file("pages")), "page.html");
   }
+  ::umask(mask);
 }
 
 TEST(SafeOutput, WritesADeviceInPlaceAndReportsItsFailure) {
