@@ -110,8 +110,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   state.titles.start(state.listing, {beam_elements_title, grid_points_title});
   progress.start_pass("element check");
   state.census_taken = true;
-  // The census only counts the force sections; the force pass, which reads their rows, names one
-  // without.
+  // The census only counts the force sections: the force pass names one without rows.
   warn_without_sections(
       state,
       element_check(state.listing, state.console, state.helpers, state.force, state.census).count,

@@ -60,7 +60,10 @@ sections_found scan_data_lines(listing_reader& listing, std::string_view title, 
       [&] {
         std::string_view line;
         bool any = false;
-        for (; read_data_line(listing, line); any = true) row(line);
+        while (read_data_line(listing, line)) {
+          row(line);
+          any = true;
+        }
         return any;
       },
       rewind_at_end::yes, title_lines);
