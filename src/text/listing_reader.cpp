@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "text/line_search.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
@@ -48,12 +49,7 @@ int copy_to_end(int from, int to) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;
-    for (ssize_t done = 0; done < got;) {
-      ssize_t written = ::write(to, block.data() + done, static_cast<std::size_t>(got - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written < 0) return errno;
-      done += written;
-    }
+    if (int error = write_all(to, block.data(), static_cast<std::size_t>(got))) return error;
   }
 }
 
