@@ -41,18 +41,6 @@ int unnamed_temporary_file() {
   return fd;
 }
 
-// Copies what `from` holds up to its end into `to`; 0 or the errno met.
-int copy_to_end(int from, int to) {
-  std::vector<char> block(listing_reader::default_block_size);
-  for (;;) {
-    ssize_t got = ::read(from, block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    if (int error = write_all(to, block.data(), static_cast<std::size_t>(got))) return error;
-  }
-}
-
 }  // namespace
 
 bool listing_reader::open(const std::string& path) {

@@ -2,10 +2,15 @@
 // the load cases of paged listings, and a file that appears whole or not at all.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -306,6 +311,35 @@ TEST(ResultsDatabaseRun, ReplacesAnEarlierFileOnlyWithACompleteOne) {
                                "101.bfa", "101.bfb", "102.bfa", "102.bfb", "BM1.out", "BM2.out",
                                "absolute_values.out", "beam_summary.out", "grids.out", "key.out",
                                "model.lis", "results.sqlite", "shear1.out", "shear2.out"}));
+}
+
+// The database is written by name as every output is: through a link, with
+// the mode of the file it replaces, and into a device in place.
+TEST(ResultsDatabaseRun, WritesThroughALinkAndIntoADevice) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(::mkdir(dir.file("kept").c_str(), 0755), 0);
+  dir.write("kept/results.sqlite", "an earlier database");
+  ASSERT_EQ(::chmod(dir.file("kept/results.sqlite").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("kept/results.sqlite", dir.file("results.sqlite").c_str()), 0);
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  EXPECT_EQ(std::filesystem::read_symlink(dir.file("results.sqlite")), "kept/results.sqlite");
+  EXPECT_EQ(force_rows(dir.file("kept/results.sqlite")), expected_rows());
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("kept/results.sqlite").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(testing::folder_listing(dir.file("kept")), "results.sqlite");
+
+  if (::mknod(dir.file("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "mknod of a character device: " << std::strerror(errno);
+  }
+  testing::run_result full = run_with(dir, {"--database=full", "model.lis"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.errors.find("quorlan: cannot write 'full': No space left on device"),
+            std::string::npos)
+      << full.errors;
+  ASSERT_EQ(::lstat(dir.file("full").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
