@@ -32,6 +32,8 @@ if [ ${#missing[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 if [ ${#missing_optional[@]} -ne 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing_optional[@]}" ||
+  # Only what the headless browser needs, not the desktop it would recommend.
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+    "${missing_optional[@]}" ||
     echo "could not install ${missing_optional[*]}: the browser test will be skipped" >&2
 fi

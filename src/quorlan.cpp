@@ -1,5 +1,6 @@
 #include "quorlan.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -43,7 +44,10 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   }
   // A listing that cannot be read leaves the results of an earlier run alone.
   if (state.listing_name.empty()) throw no_listing_name();
-  if (!state.listing.open(state.listing_name)) {
+  // "-" on the command line is the input, spooled: every pass reads the listing from its start.
+  bool from_input = options.listing && state.listing_name == "-";
+  if (!(from_input ? state.listing.open_copy_of(::fileno(input))
+                   : state.listing.open(state.listing_name))) {
     throw cannot_open(state.listing_name, state.listing.open_error());
   }
   if (int error = state.folder.open(options.output_folder)) {
@@ -85,6 +89,20 @@ force_rows_sink* begin_database(run_state& state, const std::string& path) {
   return &*state.database;
 }
 
+// Sections without rows (numbers written with a small e, say) would
+// otherwise give empty results without a word; the first one is named.
+void warn_without_rows(run_state& state, const sections_found& found, std::string_view title) {
+  if (!found.first_without_rows) return;
+  std::uint64_t line = line_number_at(state.listing, *found.first_without_rows);
+  state.standard_error.warn(state.listing_name + ": '" + std::string(title) + "' at line " +
+                            std::to_string(line) + " has no rows (a row holds a capital E)");
+}
+
+void warn_of_sections(run_state& state, const sections_found& found, std::string_view title) {
+  warn_without_sections(state, found.count, title);
+  warn_without_rows(state, found, title);
+}
+
 void run_stages(run_state& state, const run_options& options, std::FILE* input,
                 progress_meter& progress) {
   open_files(state, options, input);
@@ -92,26 +110,29 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   state.titles.start(state.listing, {beam_elements_title, grid_points_title});
   progress.start_pass("element check");
   state.census_taken = true;
-  warn_without_sections(
-      state, element_check(state.listing, state.console, state.helpers, state.force, state.census),
-      forces_title);
-  progress.start_pass("beam grids");
-  warn_without_sections(state,
-                        beam_grids(state.listing, state.console, state.output(output_slot::key),
-                                   state.titles.lines_holding(beam_elements_title), state.elements),
-                        beam_elements_title);
-  progress.start_pass("grids_position");
+  // The census only counts the force sections: the force pass names one without rows.
   warn_without_sections(
       state,
-      grids_position(state.listing, state.console, state.output(output_slot::grids),
-                     state.titles.lines_holding(grid_points_title), state.node),
-      grid_points_title);
+      element_check(state.listing, state.console, state.helpers, state.force, state.census).count,
+      forces_title);
+  progress.start_pass("beam grids");
+  warn_of_sections(state,
+                   beam_grids(state.listing, state.console, state.output(output_slot::key),
+                              state.titles.lines_holding(beam_elements_title), state.elements),
+                   beam_elements_title);
+  progress.start_pass("grids_position");
+  warn_of_sections(state,
+                   grids_position(state.listing, state.console, state.output(output_slot::grids),
+                                  state.titles.lines_holding(grid_points_title), state.node),
+                   grid_points_title);
   state.console.heading(transcript_heading::begin_output);
   progress.start_pass("force pass");
   force_rows_sink* database = begin_database(state, options.database);
-  state.force_lines = force_pass({state.listing, state.console, state.outputs, state.writer,
-                                  state.census.files, state.force, database},
-                                 state.elements, state.node, state.budget);
+  force_pass_result forces = force_pass({state.listing, state.console, state.outputs, state.writer,
+                                         state.census.files, state.force, database},
+                                        state.elements, state.node, state.budget);
+  state.force_lines = forces.force_lines;
+  warn_without_rows(state, forces.sections, forces_title);
   envelope_report(state.node, state.output(output_slot::absolute_values));
   closing_listing(state.console);
 }
@@ -161,16 +182,25 @@ int commit_database(run_state& state) {
   return 0;
 }
 
-bool shows_progress(progress_shown when) {
-  return when == progress_shown::always ||
-         (when == progress_shown::when_a_terminal && ::isatty(STDERR_FILENO) == 1);
+bool same_terminal(int one_fd, int other_fd) {
+  struct stat one, other;
+  return ::isatty(one_fd) == 1 && ::isatty(other_fd) == 1 && ::fstat(one_fd, &one) == 0 &&
+         ::fstat(other_fd, &other) == 0 && one.st_rdev == other.st_rdev;
 }
 
 }  // namespace
 
+bool shows_progress(progress_shown when, bool quiet, int output_fd, int error_fd) {
+  if (when != progress_shown::when_a_terminal) return when == progress_shown::always;
+  // A progress line rewritten among the transcript's lines would garble both.
+  return ::isatty(error_fd) == 1 && (quiet || !same_terminal(output_fd, error_fd));
+}
+
 int run_quorlan(run_state& state, const run_options& options, std::FILE* input) {
   if (options.quiet) state.console.discard();
-  progress_meter progress(state.standard_error, state.listing, shows_progress(options.progress));
+  progress_meter progress(
+      state.standard_error, state.listing,
+      shows_progress(options.progress, options.quiet, STDOUT_FILENO, STDERR_FILENO));
   state.console.banner();
   int status = 0;
   try {

@@ -21,6 +21,10 @@ struct run_options {
   std::string database;  // the results database to write, when not empty
 };
 
+// Whether a run draws its progress on `error_fd`: `auto` draws it on a
+// terminal, unless the transcript goes to `output_fd` on the same terminal.
+bool shows_progress(progress_shown when, bool quiet, int output_fd, int error_fd);
+
 // One whole run; returns the exit status: 0, or 1 after a reported failure.
 // `input` is where the listing's name is asked for.
 int run_quorlan(run_state& state, const run_options& options, std::FILE* input);

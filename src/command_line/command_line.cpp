@@ -46,7 +46,7 @@ const option_entry* find_short(char name, std::span<const option_entry> table) {
 }
 
 // Reads the long option args[i] ("--name" or "--name=value"), taking its
-// argument from the next word when it needs one; returns the next index.
+// argument from the next word when it requires one; returns the next index.
 std::size_t take_long(std::span<const std::string_view> args, std::size_t i,
                       std::span<const option_entry> table, parsed_command_line& line) {
   std::string_view word = args[i];
@@ -66,6 +66,11 @@ std::size_t take_long(std::span<const std::string_view> args, std::size_t i,
   }
   if (equals != std::string_view::npos) {
     line.options.push_back({entry->id, std::string(body.substr(equals + 1))});
+    return i + 1;
+  }
+  // The next word is an operand: an optional argument is only ever given after '='.
+  if (entry->argument == option_argument::optional) {
+    line.options.push_back({entry->id, {}});
     return i + 1;
   }
   if (i + 1 == args.size()) {
@@ -92,6 +97,10 @@ std::size_t take_short(std::span<const std::string_view> args, std::size_t i,
     }
     if (at + 1 < word.size()) {
       line.options.push_back({entry->id, std::string(word.substr(at + 1))});
+      return i + 1;
+    }
+    if (entry->argument == option_argument::optional) {
+      line.options.push_back({entry->id, {}});
       return i + 1;
     }
     if (i + 1 == args.size()) {

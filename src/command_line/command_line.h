@@ -1,11 +1,13 @@
 // GNU-style command lines: short options ("-q", "-o FILE", "-oFILE", "-qo
 // FILE"), long options ("--output-dir=DIR", "--output-dir DIR", and any
-// unambiguous prefix of a long name), options and operands in any order,
+// unambiguous prefix of a long name), long options whose argument may be
+// left out ("--progress", "--progress=always": only after "="), options and operands in any order,
 // "--" ending the options and "-" standing as an operand. The caller gives
 // the table of options; bad usage comes back as the reason getopt_long
 // would print, ready for usage_error().
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,7 +15,7 @@
 
 namespace quorlan {
 
-enum class option_argument { none, required };
+enum class option_argument { none, required, optional };
 
 struct option_entry {
   std::string_view long_name;  // without "--"; empty when there is none
@@ -24,7 +26,7 @@ struct option_entry {
 
 struct given_option {
   int id;
-  std::string value;  // empty for an option without argument
+  std::optional<std::string> value;  // none for an option given without argument
 };
 
 struct parsed_command_line {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "command_line/command_line.h"
 #include "text/standard_output.h"
@@ -17,7 +18,7 @@ enum option_id { output_dir, quiet, progress, database, help, version };
 constexpr std::array<option_entry, 6> options = {{
     {"output-dir", 'o', option_argument::required, output_dir},
     {"quiet", 'q', option_argument::none, quiet},
-    {"progress", '\0', option_argument::required, progress},
+    {"progress", '\0', option_argument::optional, progress},
     {"database", '\0', option_argument::required, database},
     {"help", 'h', option_argument::none, help},
     {"version", 'V', option_argument::none, version},
@@ -28,15 +29,17 @@ constexpr std::string_view usage =
     "Read the grids, beam elements and beam forces of an analysis listing and write\n"
     "the beam summary, the moment and shear curves, each element's forces and the\n"
     "envelopes at every grid as text files. Without LISTING, its name is asked for\n"
-    "on standard input.\n"
+    "on standard input; with LISTING -, the listing itself is read from there.\n"
     "\n"
     "  -o, --output-dir=DIR   write the result files into DIR, created when missing\n"
     "                         (its parent must exist); LISTING stays relative to\n"
     "                         the working folder\n"
     "  -q, --quiet            print no transcript on standard output; failures are\n"
     "                         still reported on standard error\n"
-    "      --progress=WHEN    show the progress on standard error: 'auto' (when it\n"
-    "                         is a terminal, the default), 'always' or 'never'\n"
+    "      --progress[=WHEN]  show the progress on standard error: 'auto' (the\n"
+    "                         default: when it is a terminal that the transcript\n"
+    "                         does not share), 'always' (--progress alone) or\n"
+    "                         'never'\n"
     "      --database=FILE    also write the grids, elements, load cases and forces,\n"
     "                         at the listing's precision, as an SQLite database\n"
     "  -h, --help             display this help and exit\n"
@@ -45,11 +48,12 @@ constexpr std::string_view usage =
     "Exit status: 0 when the run succeeds, 1 when it fails (the reason is on\n"
     "standard error), 2 for bad usage.\n";
 
-bool read_progress(std::string_view when, progress_shown& shown) {
-  if (when == "auto") {
-    shown = progress_shown::when_a_terminal;
-  } else if (when == "always") {
+// "--progress" alone asks for it always.
+bool read_progress(const std::optional<std::string>& when, progress_shown& shown) {
+  if (!when || when == "always") {
     shown = progress_shown::always;
+  } else if (when == "auto") {
+    shown = progress_shown::when_a_terminal;
   } else if (when == "never") {
     shown = progress_shown::never;
   } else {
@@ -62,22 +66,22 @@ bool read_progress(std::string_view when, progress_shown& shown) {
 bool apply(const given_option& given, quorlan_command& command) {
   switch (given.id) {
     case output_dir:
-      command.options.output_folder = given.value;
+      command.options.output_folder = *given.value;
       return true;
     case quiet:
       command.options.quiet = true;
       return true;
     case progress:
       if (read_progress(given.value, command.options.progress)) return true;
-      command.error = "invalid argument '" + given.value +
+      command.error = "invalid argument '" + *given.value +
                       "' for '--progress' (valid arguments are 'auto', 'always' and 'never')";
       return false;
     case database:
-      if (given.value.empty()) {
+      if (given.value->empty()) {
         command.error = "option '--database' requires a file name";
         return false;
       }
-      command.options.database = given.value;
+      command.options.database = *given.value;
       return true;
     case help:
       if (command.action == quorlan_command::run) command.action = quorlan_command::help;

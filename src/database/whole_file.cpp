@@ -4,48 +4,56 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 
 #include "run_failure.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
 namespace {
 
-// ".NAME.PID-N.tmp" beside NAME: hidden, and its own to each process.
-std::string temporary_name(const std::string& path, unsigned attempt) {
-  std::size_t slash = path.rfind('/');
-  std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-  return path.substr(0, name) + "." + path.substr(name) + "." + std::to_string(::getpid()) + "-" +
-         std::to_string(attempt) + ".tmp";
+// A new empty file in TMPDIR (else /tmp), for a database that cannot be
+// built where it goes; its name, or empty with errno set.
+std::string spool_file() {
+  const char* named = std::getenv("TMPDIR");
+  std::string name =
+      std::string(named != nullptr && *named != '\0' ? named : "/tmp") + "/quorlan-database-XXXXXX";
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+// Writes the whole of the file `from` into `to`; 0 or the errno.
+int copy_file(const std::string& from, int to) {
+  int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = copy_to_end(fd, to);
+  ::close(fd);
+  return error;
 }
 
 }  // namespace
 
 whole_file::whole_file(std::string path) : path_(std::move(path)) {
-  for (unsigned attempt = 0;; ++attempt) {
-    temporary_ = temporary_name(path_, attempt);
-    // The mode a new file of the user's gets.
-    int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return;
-    }
-    if (errno != EEXIST) {
-      int error = errno;
-      temporary_.clear();
-      throw cannot_create(path_, path_, error);
-    }
+  if (int error = output_.open(path_)) throw cannot_create(path_, path_, error);
+  if (!output_.in_place()) {
+    temporary_ = output_.writing_path();
+    return;
   }
+  temporary_ = spool_file();
+  if (temporary_.empty()) throw cannot_create(path_, path_, errno);
 }
 
 whole_file::~whole_file() {
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  if (output_.in_place() && !temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void whole_file::commit() {
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) throw cannot_write(path_, path_, errno);
-  committed_ = true;
+  int error = output_.in_place() ? copy_file(temporary_, output_.fd()) : 0;
+  if (error == 0) error = output_.commit();
+  if (error != 0) throw cannot_write(path_, path_, error);
 }
 
 }  // namespace quorlan

@@ -1,16 +1,21 @@
-// A file that appears whole or not at all: it is written under a temporary
-// name in its own folder and renamed over its name once complete, so that
-// a run that fails leaves neither a half-written file nor the temporary one,
-// and an earlier file is replaced only by a complete one.
+// The database's file, written by name as every output is (safe_output): a
+// file, or nothing, at the name is built under a temporary name in its own
+// folder and renamed over it once complete, so that a run that fails leaves
+// neither a half-written file nor the temporary one, and an earlier file is
+// replaced only by a complete one; a link is written through. A device or
+// FIFO at the name gets the complete database's bytes written into it,
+// built meanwhile in a temporary file of TMPDIR.
 #pragma once
 
 #include <string>
+
+#include "text/safe_output.h"
 
 namespace quorlan {
 
 class whole_file {
  public:
-  // Creates the empty temporary file; throws cannot_create.
+  // Opens the output and creates the empty temporary file; throws cannot_create.
   explicit whole_file(std::string path);
   // Removes the temporary file unless it was committed.
   ~whole_file();
@@ -18,14 +23,15 @@ class whole_file {
   whole_file& operator=(const whole_file&) = delete;
 
   const std::string& path() const { return path_; }
+  // The file the database is built in, by name.
   const std::string& temporary() const { return temporary_; }
-  // Renames the temporary file over the path; throws cannot_write.
+  // Gives the complete file its name; throws cannot_write.
   void commit();
 
  private:
   std::string path_;
-  std::string temporary_;
-  bool committed_ = false;
+  safe_output output_;
+  std::string temporary_;  // beside the path, or in TMPDIR for a device or FIFO
 };
 
 }  // namespace quorlan

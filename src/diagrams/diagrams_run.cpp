@@ -1,5 +1,6 @@
 #include "diagrams/diagrams_run.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,18 @@ std::string folder_of(const std::string& file) {
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
+// The folder as the user named it, or by its real name when that name says
+// only where it is ("", ".", "..", "sub/."), so that the page says which folder it drew.
+std::string shown_folder(const std::string& folder) {
+  std::filesystem::path named = std::filesystem::path(folder.empty() ? "." : folder);
+  std::filesystem::path last = named.lexically_normal().filename();
+  if (!last.empty() && last != "." && last != "..") return folder;
+  std::error_code failed;
+  std::filesystem::path real = std::filesystem::canonical(named, failed);
+  if (failed) return folder.empty() ? "." : folder;
+  return real.has_filename() ? real.filename().string() : real.string();
+}
+
 }  // namespace
 
 void run_diagrams(const diagrams_options& options) {
@@ -69,7 +82,7 @@ void run_diagrams(const diagrams_options& options) {
                                        : read_summary(summary_path, *grids, plot_columns, table);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);
-  std::string name = options.folder.empty() ? "." : options.folder;
+  std::string name = database ? options.folder : shown_folder(options.folder);
   page_source source{database ? page_source::database : page_source::folder, name};
   page_file.write(make_page(overview, source));
   if (csv) {

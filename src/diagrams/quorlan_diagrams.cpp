@@ -35,7 +35,7 @@ opens in any browser without a network.
 
   -o, --output=FILE  write the page to FILE instead; - for standard output
       --csv=FILE     also write the force lines as one CSV table to FILE,
-                     with the load case of every line
+                     with the load case of every line; - for standard output
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
                                        std::string(quorlan::program_version) + "\n");
         return quorlan::close_standard_output(program, 0);
       case output:
-        options.page_path = option.value;
+        options.page_path = *option.value;
         break;
       case csv:
-        options.csv_path = option.value;
+        options.csv_path = *option.value;
         break;
     }
   }

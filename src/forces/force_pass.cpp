@@ -59,11 +59,14 @@ class force_pipeline {
   // that stops shows only the titles met before the row that stopped it.
   void echo(std::string_view title_line) { transcript::word_title_met(echoed_titles_, title_line); }
 
-  void read_rows() {
+  // Says whether the section had a row.
+  bool read_rows() {
     take_titles();
+    bool any = false;
     std::string_view line;
     for (std::uint64_t offset = io_.listing.offset(); read_data_line(io_.listing, line);
          offset = io_.listing.offset()) {
+      any = true;
       force_batch& batch = current();
       force_batch::row_pair pair{};
       pair.a_offset = offset;
@@ -78,8 +81,9 @@ class force_pipeline {
       }
       batch.pairs.push_back(pair);
       if (batch.text.size() >= batch_row_bytes) hand_in();
-      if (!has_end_b) return;
+      if (!has_end_b) break;
     }
+    return any;
   }
 
   // The number of force lines written.
@@ -203,18 +207,20 @@ class force_pipeline {
 
 }  // namespace
 
-std::uint64_t force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
-                         const thread_budget& budget) {
+force_pass_result force_pass(const force_pass_io& io, const element_table& elements,
+                             grid_table& node, const thread_budget& budget) {
   force_pipeline pipeline(io, elements, node, budget);
+  force_pass_result result;
   try {
-    section_scan(
+    result.sections = section_scan(
         io.listing, forces_title, [&](std::string_view line) { pipeline.echo(line); },
-        [&] { pipeline.read_rows(); }, rewind_at_end::no);
+        [&] { return pipeline.read_rows(); }, rewind_at_end::no);
   } catch (...) {
     pipeline.abandon();
     throw;
   }
-  return pipeline.finish();
+  result.force_lines = pipeline.finish();
+  return result;
 }
 
 }  // namespace quorlan

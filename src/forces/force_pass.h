@@ -10,6 +10,7 @@
 #include "listing/element_table.h"
 #include "listing/force_rows.h"
 #include "listing/grid_table.h"
+#include "listing/section_scan.h"
 #include "results/element_files.h"
 #include "results/fixed_outputs.h"
 #include "text/listing_reader.h"
@@ -30,11 +31,15 @@ struct force_pass_io {
   force_rows_sink* rows_sink = nullptr;  // takes the rows of each batch added to the files
 };
 
+struct force_pass_result {
+  std::uint64_t force_lines = 0;  // written
+  sections_found sections;
+};
+
 // Reads every force section to the end of the listing, in pairs of rows:
-// end A of an element, then end B; raises the envelopes of `node` and
-// returns the number of force lines written. Throws the run's failure at an
-// element or grid the model lacks.
-std::uint64_t force_pass(const force_pass_io& io, const element_table& elements, grid_table& node,
-                         const thread_budget& budget);
+// end A of an element, then end B; raises the envelopes of `node`. Throws
+// the run's failure at an element or grid the model lacks.
+force_pass_result force_pass(const force_pass_io& io, const element_table& elements,
+                             grid_table& node, const thread_budget& budget);
 
 }  // namespace quorlan

@@ -6,8 +6,8 @@
 
 namespace quorlan {
 
-std::size_t beam_grids(listing_reader& listing, transcript& console, out_file& key_file,
-                       const std::vector<std::uint64_t>* title_lines, element_table& elements) {
+sections_found beam_grids(listing_reader& listing, transcript& console, out_file& key_file,
+                          const std::vector<std::uint64_t>* title_lines, element_table& elements) {
   console.heading(transcript_heading::beam_grids);
   // Values a row lacks are those of the row before (0 before the first).
   std::int32_t element_id = 0;

@@ -42,15 +42,19 @@ class early_creation {
 // across line ends, and the trailing space of each format skips the white
 // space after the row, line feeds included. A read that assigns nothing ends
 // the rows; the character it stopped at is left for the scan's next line.
-void census_rows(census_reader& reader, const force_line& force, transcript& console,
+// Says whether the section had a row.
+bool census_rows(census_reader& reader, const force_line& force, transcript& console,
                  id_list& element_list, early_creation& creation) {
+  bool any = false;
   for (;;) {
     if (reader.read(element_end::a) <= 0 || reader.read(element_end::b) <= 0) break;
+    any = true;
     element_list.push_back(force.element_id);
     creation.met(force.element_id);
     console.element_recorded(force.element_id);
   }
   reader.convert_reals();
+  return any;
 }
 
 using element_file_names = std::array<std::string, 2>;
@@ -82,15 +86,15 @@ void create_element_files(element_census& census, transcript& console) {
 
 }  // namespace
 
-std::size_t element_check(listing_reader& listing, transcript& console, thread_team& helpers,
-                          force_line& force, element_census& census) {
+sections_found element_check(listing_reader& listing, transcript& console, thread_team& helpers,
+                             force_line& force, element_census& census) {
   console.heading(transcript_heading::element_check);
   census_reader reader(listing, force, helpers);
   census.files.set_listing(listing.identity());
   early_creation creation(census.files);
-  std::size_t sections = section_scan(
+  sections_found sections = section_scan(
       listing, forces_title, echo_on(console),
-      [&] { census_rows(reader, force, console, census.element_list, creation); },
+      [&] { return census_rows(reader, force, console, census.element_list, creation); },
       rewind_at_end::yes);
   creation.finish();
   console.heading(transcript_heading::output_filenames);

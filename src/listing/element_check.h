@@ -8,6 +8,7 @@
 #include "concurrency/thread_team.h"
 #include "listing/force_rows.h"
 #include "listing/id_list.h"
+#include "listing/section_scan.h"
 #include "results/element_files.h"
 #include "text/listing_reader.h"
 #include "transcript.h"
@@ -25,9 +26,9 @@ struct element_census {
 // Reads the force sections of `listing` with formatted reads on the stream,
 // lists the ids on `console` and creates the two files of each element into
 // `census`; leaves in `force` the values its last read assigned and rewinds
-// the listing; returns the number of force sections met. Throws
-// cannot_create() for a file that cannot be created.
-std::size_t element_check(listing_reader& listing, transcript& console, thread_team& helpers,
-                          force_line& force, element_census& census);
+// the listing; returns the force sections met. Throws cannot_create() for
+// a file that cannot be created.
+sections_found element_check(listing_reader& listing, transcript& console, thread_team& helpers,
+                             force_line& force, element_census& census);
 
 }  // namespace quorlan

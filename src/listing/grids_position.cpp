@@ -6,8 +6,8 @@
 
 namespace quorlan {
 
-std::size_t grids_position(listing_reader& listing, transcript& console, out_file& grids_file,
-                           const std::vector<std::uint64_t>* title_lines, grid_table& node) {
+sections_found grids_position(listing_reader& listing, transcript& console, out_file& grids_file,
+                              const std::vector<std::uint64_t>* title_lines, grid_table& node) {
   console.heading(transcript_heading::grids_position);
   // Values a row lacks are those of the row before (0 before the first).
   std::int32_t grid_id = 0;

@@ -18,9 +18,9 @@ title_handler echo_on(transcript& console) {
   return [&console](std::string_view line) { console.title_met(line); };
 }
 
-std::size_t section_scan(listing_reader& listing, std::string_view title, const title_handler& echo,
-                         const std::function<void()>& rows, rewind_at_end rewind,
-                         const std::vector<std::uint64_t>* title_lines) {
+sections_found section_scan(listing_reader& listing, std::string_view title,
+                            const title_handler& echo, const std::function<bool()>& rows,
+                            rewind_at_end rewind, const std::vector<std::uint64_t>* title_lines) {
   std::size_t next_title = 0;
   // The next line that holds the title: from the index when there is one.
   // A title line that starts before the position was read as part of a
@@ -36,25 +36,35 @@ std::size_t section_scan(listing_reader& listing, std::string_view title, const 
     return false;
   };
   std::string_view line;
-  std::size_t sections = 0;
+  sections_found found;
   while (read_title(line)) {
-    ++sections;
+    ++found.count;
+    // The line's view lies in the reader's buffer, which ends at the position.
+    std::uint64_t title_start =
+        listing.offset() - static_cast<std::uint64_t>(listing.buffered().data() - line.data());
     echo(line);
-    if (!skip_heading_lines(listing)) break;
-    rows();
+    bool headed = skip_heading_lines(listing);
+    bool has_rows = headed && rows();
+    if (!has_rows && !found.first_without_rows) found.first_without_rows = title_start;
+    if (!headed) break;
   }
   if (rewind == rewind_at_end::yes) listing.rewind();
-  return sections;
+  return found;
 }
 
-std::size_t scan_data_lines(listing_reader& listing, std::string_view title, transcript& console,
-                            const std::vector<std::uint64_t>* title_lines,
-                            const std::function<void(std::string_view line)>& row) {
+sections_found scan_data_lines(listing_reader& listing, std::string_view title, transcript& console,
+                               const std::vector<std::uint64_t>* title_lines,
+                               const std::function<void(std::string_view line)>& row) {
   return section_scan(
       listing, title, echo_on(console),
       [&] {
         std::string_view line;
-        while (read_data_line(listing, line)) row(line);
+        bool any = false;
+        while (read_data_line(listing, line)) {
+          row(line);
+          any = true;
+        }
+        return any;
       },
       rewind_at_end::yes, title_lines);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,23 +29,29 @@ using title_handler = std::function<void(std::string_view line)>;
 // The usual echo: on the transcript, as the title is met.
 title_handler echo_on(transcript& console);
 
+// What a scan met: its sections, and the first of them that held no row,
+// which tells a listing whose rows are not in the expected form.
+struct sections_found {
+  std::size_t count = 0;
+  std::optional<std::uint64_t> first_without_rows;  // the offset of its title line
+};
+
 // Reads the listing to its end. At each line that holds `title` it hands
 // the line to `echo`, skips three lines and calls `rows`, which reads the
-// section's rows and returns when they end; the scan goes on after the line
-// at which `rows` stopped.
+// section's rows, returns when they end and says whether there was one;
+// the scan goes on after the line at which `rows` stopped.
 // `title_lines`, when given, holds the start of every line in which the
-// title occurs, and the scan goes from one to the next. Returns the number
-// of sections met.
-std::size_t section_scan(listing_reader& listing, std::string_view title, const title_handler& echo,
-                         const std::function<void()>& rows, rewind_at_end rewind,
-                         const std::vector<std::uint64_t>* title_lines = nullptr);
+// title occurs, and the scan goes from one to the next.
+sections_found section_scan(listing_reader& listing, std::string_view title,
+                            const title_handler& echo, const std::function<bool()>& rows,
+                            rewind_at_end rewind,
+                            const std::vector<std::uint64_t>* title_lines = nullptr);
 
 // The passes that read a row a line: calls `row` with every data line of
-// every section of `title`, echoing the titles on `console`, and rewinds;
-// returns the number of sections met.
-std::size_t scan_data_lines(listing_reader& listing, std::string_view title, transcript& console,
-                            const std::vector<std::uint64_t>* title_lines,
-                            const std::function<void(std::string_view line)>& row);
+// every section of `title`, echoing the titles on `console`, and rewinds.
+sections_found scan_data_lines(listing_reader& listing, std::string_view title, transcript& console,
+                               const std::vector<std::uint64_t>* title_lines,
+                               const std::function<void(std::string_view line)>& row);
 
 // The next line, when it is a data line; the line that ends the rows is dropped.
 inline bool read_data_line(listing_reader& listing, std::string_view& line) {

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/line_search.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
@@ -24,12 +26,47 @@ listing_reader::~listing_reader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// A file without a name in TMPDIR (else /tmp), gone when it is closed.
+int unnamed_temporary_file() {
+  const char* named = std::getenv("TMPDIR");
+  std::string folder = named != nullptr && *named != '\0' ? named : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // File systems without unnamed files get a named one, unlinked at once.
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  std::string name = folder + "/quorlan-listing-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
 bool listing_reader::open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     open_error_ = errno;
     return false;
   }
+  return adopt(fd);
+}
+
+bool listing_reader::open_copy_of(int input) {
+  int fd = unnamed_temporary_file();
+  if (fd < 0) {
+    open_error_ = errno;
+    return false;
+  }
+  open_error_ = copy_to_end(input, fd);
+  if (open_error_ != 0) {
+    ::close(fd);
+    return false;
+  }
+  return adopt(fd);
+}
+
+bool listing_reader::adopt(int fd) {
   // Four passes read the listing from its start, so it must be a file that
   // can be read again (not a pipe); a directory opens but cannot be read at all.
   struct stat info;

@@ -40,6 +40,9 @@ class listing_reader {
   // Opens `path`; false when it cannot be read as a file from its start
   // again (missing, unreadable, a directory, a pipe). open_error() then says why.
   bool open(const std::string& path);
+  // Reads `input` (a pipe, a terminal) to its end into a file without a
+  // name, and opens that, so that every pass can read it from its start.
+  bool open_copy_of(int input);
   bool is_open() const { return fd_ >= 0; }
   int open_error() const { return open_error_; }
   const file_identity& identity() const { return identity_; }
@@ -89,6 +92,8 @@ class listing_reader {
   std::uint64_t size() const { return size_; }
 
  private:
+  // Takes `fd` as the listing when it can be read from its start again.
+  bool adopt(int fd);
   bool fill();
   void note_reached() { reached_.store(lines_.read_end(), std::memory_order_relaxed); }
 

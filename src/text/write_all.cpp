@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace quorlan {
 
@@ -17,6 +18,17 @@ int write_all(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(wrote);
   }
   return 0;
+}
+
+int copy_to_end(int from, int to) {
+  std::vector<char> block(std::size_t{1} << 20);
+  for (;;) {
+    ssize_t got = ::read(from, block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (int error = write_all(to, block.data(), static_cast<std::size_t>(got))) return error;
+  }
 }
 
 }  // namespace quorlan

@@ -10,4 +10,8 @@ namespace quorlan {
 // or interrupted: 0, or the errno of the failure.
 int write_all(int fd, const char* data, std::size_t size);
 
+// Copies what `from` holds, from its position to its end, into `to`: 0, or
+// the errno of the failure.
+int copy_to_end(int from, int to);
+
 }  // namespace quorlan

@@ -15,23 +15,24 @@ namespace {
 
 enum { output_dir, quiet, progress, help, version };
 
-constexpr std::array<option_entry, 6> table{{
+constexpr std::array<option_entry, 7> table{{
     {"output-dir", 'o', option_argument::required, output_dir},
     {"quiet", 'q', option_argument::none, quiet},
-    {"progress", '\0', option_argument::required, progress},
+    {"progress", '\0', option_argument::optional, progress},
     {"help", 'h', option_argument::none, help},
     {"version", 'V', option_argument::none, version},
     {"verbatim", '\0', option_argument::none, version + 1},
+    {"", 'p', option_argument::optional, version + 2},
 }};
 
-// The parse as one line: "id=value" per option, then "| operand" per operand,
-// or "error: REASON".
+// The parse as one line: "id=value" per option ("id" alone when it has no
+// value), then "| operand" per operand, or "error: REASON".
 std::string parse(std::vector<std::string_view> args) {
   parsed_command_line line = parse_command_line(args, table);
   if (!line.error.empty()) return "error: " + line.error;
   std::string shown;
   for (const given_option& option : line.options) {
-    shown += std::to_string(option.id) + "=" + option.value + " ";
+    shown += std::to_string(option.id) + (option.value ? "=" + *option.value : "") + " ";
   }
   for (const std::string& operand : line.operands) shown += "| " + operand + " ";
   return shown;
@@ -45,20 +46,26 @@ TEST(CommandLine, ReadsOptionsAndOperandsInAnyOrder) {
   const std::vector<row> rows = {
       {{}, ""},
       {{"dir"}, "| dir "},
-      {{"-q", "dir"}, "1= | dir "},
-      {{"dir", "-q"}, "1= | dir "},
+      {{"-q", "dir"}, "1 | dir "},
+      {{"dir", "-q"}, "1 | dir "},
       {{"-o", "out", "dir"}, "0=out | dir "},
       {{"-oout"}, "0=out "},
-      {{"-qo", "out"}, "1= 0=out "},
-      {{"-qoout"}, "1= 0=out "},
+      {{"-qo", "out"}, "1 0=out "},
+      {{"-qoout"}, "1 0=out "},
       {{"-o", "-q"}, "0=-q "},
       {{"--output-dir=out"}, "0=out "},
       {{"--output-dir", "out"}, "0=out "},
       {{"--output-dir="}, "0= "},
       {{"--out", "x"}, "0=x "},
       {{"--progress=never", "a"}, "2=never | a "},
-      {{"--help", "--version"}, "3= 4= "},
-      {{"--version"}, "4= "},
+      // An optional argument is taken only after '=' (or joined to its letter).
+      {{"--progress", "a"}, "2 | a "},
+      {{"--prog"}, "2 "},
+      {{"--progress="}, "2= "},
+      {{"-p", "a"}, "6 | a "},
+      {{"-pq"}, "6=q "},
+      {{"--help", "--version"}, "3 4 "},
+      {{"--version"}, "4 "},
       {{"-"}, "| - "},
       {{"-o", "-"}, "0=- "},
       {{"--", "-q", "--help"}, "| -q | --help "},

@@ -9,9 +9,11 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/expected_output.h"
+#include "support/process_run.h"
 #include "support/scratch_run.h"
 #include "version.h"
 
@@ -76,6 +78,33 @@ testing::run_result run_with(const testing::scratch_dir& dir, std::vector<std::s
   options.input = std::move(input);
   options.arguments = std::move(arguments);
   return testing::run_in(dir, options);
+}
+
+// "-" is the listing on standard input, a file or a pipe, named "-" in the transcript.
+TEST(QuorlanCommandRun, ReadsTheListingFromStandardInputAsByName) {
+  testing::scratch_dir by_name, from_file, from_pipe;
+  by_name.write("beam.lis", example_listing());
+  from_pipe.write("beam.lis", example_listing());
+  testing::run_result named = run_with(by_name, {"beam.lis"});
+  testing::run_result file = run_with(from_file, {"-"}, example_listing());
+  testing::process_result pipe =
+      testing::run_process({.argv = {"sh", "-c", "cat beam.lis | \"$0\" -", QUORLAN_BINARY},
+                            .folder = from_pipe.path()});
+  ASSERT_EQ(named.status, 0) << named.errors;
+  const std::string named_start =
+      std::string(testing::banner_lines) + testing::opened_line("beam.lis");
+  const std::string input_start = std::string(testing::banner_lines) + testing::opened_line("-");
+  ASSERT_EQ(named.console.substr(0, named_start.size()), named_start);
+  std::map<std::string, std::string> results = results_in(by_name, "beam.lis");
+  for (const auto& [what, status, console, errors, folder] :
+       {std::tuple{"a file", file.status, file.console, file.errors, &from_file},
+        std::tuple{"a pipe", pipe.status, pipe.out, pipe.err, &from_pipe}}) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(console, input_start + named.console.substr(named_start.size()));
+    EXPECT_EQ(results_in(*folder, "beam.lis"), results);
+  }
 }
 
 TEST(QuorlanCommandRun, TakesTheListingFromTheArgumentAsFromThePrompt) {
@@ -161,18 +190,23 @@ TEST(QuorlanCommandRun, ShowsProgressOnStandardErrorOnly) {
   plain.write("beam.lis", example_listing());
   shown.write("beam.lis", example_listing());
   testing::run_result without = run_with(plain, {"beam.lis"});
-  testing::run_result with = run_with(shown, {"--progress=always", "beam.lis"});
-  EXPECT_EQ(with.status, 0);
-  EXPECT_EQ(with.console, without.console);
   EXPECT_EQ(without.errors, "");
-  // The example: 5 grids, 4 elements, 2 load cases of 8 force lines, 8 + 8 files.
-  const std::string summary = "quorlan: 5 grids, 4 elements, 16 force lines, 16 files written in ";
-  std::size_t at = with.errors.rfind(summary);
-  ASSERT_NE(at, std::string::npos) << with.errors;
-  EXPECT_EQ(with.errors.substr(with.errors.size() - 3), " s\n");
-  // Whatever progress was drawn before is erased by blanks and a return.
-  std::string before = with.errors.substr(0, at);
-  EXPECT_TRUE(before.empty() || before.back() == '\r') << before;
+  // "--progress" alone is "always", and takes no argument from the next word.
+  for (const char* always : {"--progress=always", "--progress"}) {
+    SCOPED_TRACE(always);
+    testing::run_result with = run_with(shown, {always, "beam.lis"});
+    EXPECT_EQ(with.status, 0);
+    EXPECT_EQ(with.console, without.console);
+    // The example: 5 grids, 4 elements, 2 load cases of 8 force lines, 8 + 8 files.
+    const std::string summary =
+        "quorlan: 5 grids, 4 elements, 16 force lines, 16 files written in ";
+    std::size_t at = with.errors.rfind(summary);
+    ASSERT_NE(at, std::string::npos) << with.errors;
+    EXPECT_EQ(with.errors.substr(with.errors.size() - 3), " s\n");
+    // Whatever progress was drawn before is erased by blanks and a return.
+    std::string before = with.errors.substr(0, at);
+    EXPECT_TRUE(before.empty() || before.back() == '\r') << before;
+  }
   // Never on a run that did not ask for it, wherever standard error goes.
   testing::run_result never = run_with(plain, {"--progress=never", "beam.lis"});
   EXPECT_EQ(never.errors, "");
@@ -202,6 +236,11 @@ TEST(QuorlanCommandRun, AnswersHelpVersionAndBadUsage) {
       {{"--output-dir"}, 2, "", bad("option '--output-dir' requires an argument")},
       {{"--quiet=yes"}, 2, "", bad("option '--quiet' doesn't allow an argument")},
       {{"a.lis", "b.lis"}, 2, "", bad("extra operand 'b.lis'")},
+      {{"--progress="},
+       2,
+       "",
+       bad("invalid argument '' for '--progress' (valid arguments are 'auto', 'always' and "
+           "'never')")},
       {{"--progress=sometimes"},
        2,
        "",
@@ -435,6 +474,34 @@ TEST(QuorlanCommandRun, WarnsOfMissingSectionsAndOfEarlierElementFiles) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.errors, r.warning);
   }
+}
+
+// Numbers written with a small e make no rows: each section title whose
+// sections hold none is named, at its first section without rows, and the
+// run goes on as before.
+TEST(QuorlanCommandRun, WarnsOfSectionsWithoutRows) {
+  std::string listing = example_listing();
+  for (std::size_t at = 0; (at = listing.find("E", at)) != std::string::npos; ++at) {
+    if (at + 1 < listing.size() && (listing[at + 1] == '+' || listing[at + 1] == '-')) {
+      listing[at] = 'e';
+    }
+  }
+  testing::scratch_dir dir;
+  dir.write("small.lis", listing);
+  testing::run_result run = run_with(dir, {"small.lis"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors,
+            "quorlan: warning: small.lis: 'G R I D   P O I N T   D E F I N I T I O N' at line 4 "
+            "has no rows (a row holds a capital E)\n"
+            "quorlan: warning: small.lis: 'F O R C E S   I N   B E A M' at line 34 has no rows (a "
+            "row holds a capital E)\n");
+  EXPECT_EQ(run.console.find("warning"), std::string::npos);
+  for (const char* name : {"beam_summary.out", "BM1.out", "grids.out", "absolute_values.out"}) {
+    EXPECT_EQ(dir.read(name), "") << name;
+  }
+  // The element rows still hold a capital E ("ELEM"), and are read.
+  EXPECT_EQ(dir.read("key.out"),
+            "key 1  101 1 2  \nkey 2  102 2 3  \nkey 3  103 3 4  \nkey 4  104 4 5  \n");
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 // the load cases of paged listings, and a file that appears whole or not at all.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -307,6 +313,35 @@ TEST(ResultsDatabaseRun, ReplacesAnEarlierFileOnlyWithACompleteOne) {
                                "model.lis", "results.sqlite", "shear1.out", "shear2.out"}));
 }
 
+// The database is written by name as every output is: through a link, with
+// the mode of the file it replaces, and into a device in place.
+TEST(ResultsDatabaseRun, WritesThroughALinkAndIntoADevice) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(::mkdir(dir.file("kept").c_str(), 0755), 0);
+  dir.write("kept/results.sqlite", "an earlier database");
+  ASSERT_EQ(::chmod(dir.file("kept/results.sqlite").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("kept/results.sqlite", dir.file("results.sqlite").c_str()), 0);
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  EXPECT_EQ(std::filesystem::read_symlink(dir.file("results.sqlite")), "kept/results.sqlite");
+  EXPECT_EQ(force_rows(dir.file("kept/results.sqlite")), expected_rows());
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("kept/results.sqlite").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(testing::folder_listing(dir.file("kept")), "results.sqlite");
+
+  if (::mknod(dir.file("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "mknod of a character device: " << std::strerror(errno);
+  }
+  testing::run_result full = run_with(dir, {"--database=full", "model.lis"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.errors.find("quorlan: cannot write 'full': No space left on device"),
+            std::string::npos)
+      << full.errors;
+  ASSERT_EQ(::lstat(dir.file("full").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
 TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
   struct row {
     const char* database;
@@ -391,7 +426,10 @@ TEST(ResultsDatabaseDiagrams, SaysWhichSourceItDrew) {
   ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
   ASSERT_EQ(testing::run_diagrams({"-o", "folder.html"}, dir.path()).status, 0);
   std::string page = dir.read("folder.html");
-  EXPECT_NE(page.find("From the result files in the folder <code>.</code>"), std::string::npos);
+  // The working folder, not named, is named by its own name.
+  std::string folder = std::filesystem::path(dir.path()).filename().string();
+  EXPECT_NE(page.find("From the result files in the folder <code>" + folder + "</code>"),
+            std::string::npos);
   EXPECT_EQ(page.find("From the database"), std::string::npos);
 }
 

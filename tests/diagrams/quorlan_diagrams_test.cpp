@@ -1,8 +1,15 @@
 // quorlan-diagrams run as a user runs it, in a scratch folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch_run.h"
@@ -87,8 +94,12 @@ TEST(QuorlanDiagrams, DrawsTheResultsOfAFolder) {
   EXPECT_EQ(folder_listing(dir.path()),
             "absolute_values.out beam_summary.out diagrams.html table.csv");
   std::string page = dir.read("diagrams.html");
+  // Run in the folder without naming it, the page names it by its real name.
+  std::string folder_name = std::filesystem::path(dir.path()).filename().string();
+  EXPECT_NE(page.find("<title>Beam diagrams: " + folder_name + "</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Beam diagrams of <code>" + folder_name + "</code></h1>"),
+            std::string::npos);
   for (const char* part : {
-           "<h1>Beam diagrams of <code>.</code></h1>",
            "2 elements · 3 grids · 1 load case · 4 force lines",
            "<tr id=\"largest-BM1\"><td>BM1</td><td>-40</td><td>1</td><td>10</td><td>0</td>"
            "<td>1</td></tr>",
@@ -117,8 +128,91 @@ TEST(QuorlanDiagrams, DrawsTheResultsOfAFolder) {
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(again.out, page);
   scratch_dir elsewhere;
-  EXPECT_EQ(run_diagrams({dir.path(), "-o", "copy.html"}, elsewhere.path()).status, 0);
+  EXPECT_EQ(run_diagrams({dir.path(), "--output=copy.html"}, elsewhere.path()).status, 0);
   EXPECT_EQ(folder_listing(elsewhere.path()), "copy.html");
+  EXPECT_NE(
+      elsewhere.read("copy.html").find("<h1>Beam diagrams of <code>" + dir.path() + "</code>"),
+      std::string::npos);
+}
+
+TEST(QuorlanDiagrams, WritesThroughALinkAndKeepsAPagesMode) {
+  scratch_dir dir;
+  write_results(dir, summary);
+  std::filesystem::create_directory(dir.file("pages"));
+  dir.write("pages/page.html", "old page\n");
+  ASSERT_EQ(::chmod(dir.file("pages/page.html").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("pages/page.html", dir.file("page.html").c_str()), 0);
+  dir.write("table.csv", "old table\n");
+  ASSERT_EQ(::chmod(dir.file("table.csv").c_str(), 0600), 0);
+
+  process_result run = run_diagrams({"-o", "page.html", "--csv", "table.csv"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::filesystem::read_symlink(dir.file("page.html")), "pages/page.html");
+  EXPECT_TRUE(dir.read("pages/page.html").starts_with("<!DOCTYPE html>"));
+  EXPECT_TRUE(dir.read("table.csv").starts_with("load_case,"));
+  for (const char* name : {"pages/page.html", "table.csv"}) {
+    SCOPED_TRACE(name);
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+  }
+  EXPECT_EQ(folder_listing(dir.file("pages")), "page.html");
+  EXPECT_EQ(folder_listing(dir.path()),
+            "absolute_values.out beam_summary.out page.html pages table.csv");
+}
+
+TEST(QuorlanDiagrams, WritesADeviceInPlaceAndFailsWithItsReason) {
+  scratch_dir dir;
+  write_results(dir, summary);
+  if (::mknod(dir.file("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "mknod of a character device: " << std::strerror(errno);
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-o", "full"}, {"--csv", "full"}}) {
+    SCOPED_TRACE(args[0]);
+    process_result run = run_diagrams(args, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorlan-diagrams: 'full': No space left on device\n");
+    struct stat info {};
+    ASSERT_EQ(::lstat(dir.file("full").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out full");
+  }
+}
+
+TEST(QuorlanDiagrams, WritesIntoAFifo) {
+  scratch_dir dir;
+  write_results(dir, summary);
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(dir.file("fifo"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    received = text.str();
+  });
+  process_result run = run_diagrams({"-o", "fifo"}, dir.path());
+  reader.join();
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(received.starts_with("<!DOCTYPE html>"));
+  EXPECT_TRUE(received.ends_with("</html>\n")) << received.substr(received.size() - 20);
+  EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out fifo");
+}
+
+TEST(QuorlanDiagrams, GivesTheReasonOfAFailedStandardOutput) {
+  scratch_dir dir;
+  write_results(dir, summary);
+  for (const char* option : {"-o", "--csv"}) {
+    SCOPED_TRACE(option);
+    process_request request;
+    request.argv = {QUORLAN_DIAGRAMS_BINARY, option, "-"};
+    request.folder = dir.path();
+    request.out = output_to::full_device;
+    process_result run = run_process(request);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "quorlan-diagrams: write error on standard output: No space left on device\n");
+  }
 }
 
 TEST(QuorlanDiagrams, SaysSoWhenThereAreNoForceLines) {

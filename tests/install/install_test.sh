@@ -73,11 +73,11 @@ check_install() {
 }
 
 # Runs quorlan with the listing's name on standard input, then quorlan-diagrams,
-# in a new folder; the transcript goes beside the folder, the listing's name in
-# it replaced by LISTING.
+# in a new folder named results below FOLDER (the page names it); the
+# transcript goes beside it, the listing's name in it replaced by LISTING.
 run_example() {
-  local folder=$1 quorlan=$2 diagrams=$3 listing=$4 transcript
-  mkdir "$folder"
+  local folder=$1/results quorlan=$2 diagrams=$3 listing=$4 transcript
+  mkdir -p "$folder"
   transcript=$(cd "$folder" && echo "$listing" | "$quorlan") || fail "$quorlan: exit status $?"
   echo "${transcript//"$listing"/LISTING}" >"$folder.transcript"
   (cd "$folder" && "$diagrams") || fail "$diagrams: exit status $?"
@@ -88,10 +88,11 @@ check_installed_programs() {
   run_example "$scratch/built" "$built_quorlan" "$built_diagrams" "$example"
   run_example "$scratch/installed" "$usr/bin/quorlan" "$usr/bin/quorlan-diagrams" \
     "$usr/share/doc/quorlan/examples/beam_line.lis"
-  expect_same "result files of the example" "$result_files" "$(files_under "$scratch/built")"
-  [ -s "$scratch/built/beam_summary.out" ] || fail "the example gave an empty summary"
-  diff -r "$scratch/built" "$scratch/installed" || fail "installed programs give other results"
-  diff "$scratch/built.transcript" "$scratch/installed.transcript" ||
+  local built=$scratch/built/results installed=$scratch/installed/results
+  expect_same "result files of the example" "$result_files" "$(files_under "$built")"
+  [ -s "$built/beam_summary.out" ] || fail "the example gave an empty summary"
+  diff -r "$built" "$installed" || fail "installed programs give other results"
+  diff "$built.transcript" "$installed.transcript" ||
     fail "installed quorlan prints another transcript"
   # Read whole before grep -q: an early exit of grep would fail the pipe.
   grep -qF "$version" <<<"$("$usr/bin/quorlan-diagrams" --version)" ||

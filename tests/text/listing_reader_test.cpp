@@ -1,8 +1,15 @@
 #include "text/listing_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch_run.h"
@@ -47,6 +54,60 @@ TEST(ListingReader, RewindsToTheFirstLine) {
   reader.rewind();
   ASSERT_TRUE(reader.read_line(line));
   EXPECT_EQ(line, "one\n");
+}
+
+// A pipe is read once, to its end, into a file without a name that every
+// pass reads again; nothing of it is left in the temporary folder.
+TEST(ListingReader, ReadsACopyOfAPipeFromItsStartAgain) {
+  testing::scratch_dir spool;
+  ASSERT_EQ(::setenv("TMPDIR", spool.path().c_str(), 1), 0);
+  std::string text = "one\n" + std::string(3 * listing_reader::default_block_size, 'x') + "\nlast";
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread writer([&] {
+    for (std::string_view left = text; !left.empty();) {
+      ssize_t written = ::write(ends[1], left.data(), left.size());
+      if (written <= 0) break;
+      left.remove_prefix(static_cast<std::size_t>(written));
+    }
+    ::close(ends[1]);
+  });
+  listing_reader reader;
+  bool opened = reader.open_copy_of(ends[0]);
+  writer.join();
+  ::close(ends[0]);
+  ::unsetenv("TMPDIR");
+  ASSERT_TRUE(opened) << std::strerror(reader.open_error());
+  EXPECT_EQ(reader.size(), text.size());
+  EXPECT_EQ(std::filesystem::directory_iterator(spool.path()),
+            std::filesystem::directory_iterator());
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::string_view line;
+    ASSERT_TRUE(reader.read_line(line));
+    EXPECT_EQ(line, "one\n");
+    ASSERT_TRUE(reader.read_line(line));
+    EXPECT_EQ(line.size(), 3 * listing_reader::default_block_size + 1);
+    ASSERT_TRUE(reader.read_line(line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(reader.read_line(line));
+    reader.rewind();
+  }
+}
+
+TEST(ListingReader, ReportsACopyThatCannotBeMade) {
+  testing::scratch_dir dir;
+  listing_reader reader;
+  int closed_end = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);  // a folder cannot be read
+  ASSERT_GE(closed_end, 0);
+  EXPECT_FALSE(reader.open_copy_of(closed_end));
+  EXPECT_EQ(reader.open_error(), EISDIR);
+  ::close(closed_end);
+  ASSERT_EQ(::setenv("TMPDIR", dir.file("missing").c_str(), 1), 0);
+  EXPECT_FALSE(reader.open_copy_of(STDIN_FILENO));
+  EXPECT_EQ(reader.open_error(), ENOENT);
+  ::unsetenv("TMPDIR");
+  EXPECT_FALSE(reader.is_open());
 }
 
 TEST(ListingReader, RefusesWhatCannotBeReadAgainFromItsStart) {

@@ -1,0 +1,120 @@
+#include "text/safe_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "text/write_all.h"
+
+namespace quorlan {
+
+namespace {
+
+// As the kernel allows when it follows links itself.
+constexpr int most_links_followed = 40;
+
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The text of the link at `path`; empty with errno set when it cannot be read.
+std::string link_text(const std::string& path) {
+  std::vector<char> text(256);
+  for (;;) {
+    ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < text.size()) return {text.data(), text.data() + length};
+    text.resize(2 * text.size());
+  }
+}
+
+// The name that the links starting at `path` lead to, which need not exist.
+int follow_links(std::string& path) {
+  for (int followed = 0; followed <= most_links_followed; ++followed) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    std::string target = link_text(path);
+    if (target.empty()) return errno;
+    path = target.front() == '/' ? target : folder_of(path) + target;
+  }
+  return ELOOP;
+}
+
+// The permissions a new file gets from the process's umask.
+unsigned new_file_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+safe_output::~safe_output() { abandon(); }
+
+int safe_output::open(const std::string& path) {
+  abandon();
+  target_ = path;
+  if (int error = follow_links(target_)) return error;
+  struct stat info;
+  if (::stat(target_.c_str(), &info) != 0) {
+    return errno == ENOENT ? open_beside(target_, new_file_mode()) : errno;
+  }
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return open_in_place(target_);
+  // Renaming would replace a file that writing to could not change.
+  if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  return open_beside(target_, info.st_mode & 07777);
+}
+
+int safe_output::open_in_place(const std::string& path) {
+  // A FIFO waits here for its reader, as any writer to it does.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (fd_ < 0) return errno;
+  writing_ = path;
+  in_place_ = true;
+  return 0;
+}
+
+int safe_output::open_beside(const std::string& path, unsigned mode) {
+  std::size_t slash = path.rfind('/');
+  writing_ =
+      folder_of(path) + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  fd_ = ::mkostemp(writing_.data(), O_CLOEXEC);
+  if (fd_ < 0) return errno;
+  in_place_ = false;
+  if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+    int error = errno;
+    abandon();
+    return error;
+  }
+  return 0;
+}
+
+int safe_output::write(std::string_view bytes) {
+  return write_all(fd_, bytes.data(), bytes.size());
+}
+
+int safe_output::commit() {
+  int closed = ::close(fd_);
+  fd_ = -1;
+  int error = closed == 0 ? 0 : errno;
+  if (!in_place_ && error == 0 && ::rename(writing_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0 && !in_place_) ::unlink(writing_.c_str());
+  writing_.clear();
+  return error;
+}
+
+void safe_output::abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  if (!in_place_) ::unlink(writing_.c_str());
+  writing_.clear();
+}
+
+}  // namespace quorlan
