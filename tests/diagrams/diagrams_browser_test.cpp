@@ -1,15 +1,18 @@
-// The example's page as a person sees it: quorlan runs on the example
-// listing, quorlan-diagrams draws its results, and headless Chromium renders
-// the page, gives back the DOM it built and takes a screenshot.
+// The example's page as a person sees and uses it: quorlan runs on the
+// example listing, quorlan-diagrams draws its results, and headless Chromium,
+// driven through its debugging protocol, renders the page, gives back the
+// DOM it built, takes screenshots, and is clicked, hovered and typed on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "browser_page.h"
 #include "png_image.h"
 #include "results/absolute_values_out.h"
 #include "support/scratch_run.h"
@@ -45,8 +48,56 @@ std::string_view diagram(std::string_view dom, std::string_view name) {
   return dom.substr(start, dom.find("</svg>", start) - start);
 }
 
+// A pixel within `tolerance` of the colour in every channel.
+bool near(const std::uint8_t* pixel, int red, int green, int blue, int tolerance) {
+  return std::abs(pixel[0] - red) <= tolerance && std::abs(pixel[1] - green) <= tolerance &&
+         std::abs(pixel[2] - blue) <= tolerance;
+}
+
+struct colour {
+  int red;
+  int green;
+  int blue;
+};
+// The curves of load cases 1 and 2.
+constexpr colour first_case{0x1f, 0x77, 0xb4};
+constexpr colour second_case{0xff, 0x7f, 0x0e};
+
+std::size_t pixels_of(const rgb_image& image, colour wanted) {
+  std::size_t found = 0;
+  for (std::size_t y = 0; y < image.height; ++y) {
+    for (std::size_t x = 0; x < image.width; ++x) {
+      found += near(image.at(x, y), wanted.red, wanted.green, wanted.blue, 40);
+    }
+  }
+  return found;
+}
+
+// The pixels that differ between two screenshots; all of both when their sizes differ.
+std::size_t changed_pixels(const rgb_image& before, const rgb_image& after) {
+  if (before.width != after.width || before.height != after.height) {
+    return before.width * before.height + after.width * after.height;
+  }
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < before.rgb.size(); i += 3) {
+    changed += before.rgb[i] != after.rgb[i] || before.rgb[i + 1] != after.rgb[i + 1] ||
+               before.rgb[i + 2] != after.rgb[i + 2];
+  }
+  return changed;
+}
+
+// Script: whether the first element `selector` matches is drawn.
+std::string shown(std::string_view selector) {
+  return "(() => { const element = document.querySelector(" + json_quote(selector) +
+         "); return element !== null && element.getClientRects().length > 0 &&"
+         " getComputedStyle(element).visibility !== 'hidden'; })()";
+}
+
 class DiagramsBrowser : public ::testing::Test {
  protected:
+  static constexpr int width = 1540;
+  static constexpr int height = 1180;
+
   void SetUp() override {
     chromium_ = find_on_path("chromium");
     if (chromium_.empty()) {
@@ -58,38 +109,27 @@ class DiagramsBrowser : public ::testing::Test {
     ASSERT_EQ(quorlan.status, 0) << quorlan.console;
     process_result diagrams = run_diagrams({}, dir_.path());
     ASSERT_EQ(diagrams.status, 0) << diagrams.err;
+    page_ = std::make_unique<browser_page>(chromium_, dir_.path(), width, height);
+    page_->open("file://" + dir_.file("diagrams.html"));
   }
 
-  // Chromium on the example's page with `extra` options; a fresh profile each time.
-  process_result browse(const std::vector<std::string>& extra) {
-    std::string profile = dir_.file("profile-" + std::to_string(++runs_));
-    std::vector<std::string> argv = {chromium_,
-                                     "--headless",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile};
-    // Chromium's sandbox refuses to run as root.
-    if (::geteuid() == 0) argv.push_back("--no-sandbox");
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.push_back("file://" + dir_.file("diagrams.html"));
-    process_result run = run_process({.argv = argv, .folder = dir_.path(), .seconds_limit = 120});
-    std::filesystem::remove_all(profile);
-    return run;
+  // The tooltip that the pointer at `at` shows, moved there from outside
+  // every diagram and view, so that an earlier tooltip has gone.
+  std::string tooltip_at(screen_point at) {
+    page_->move_mouse({1, 1});
+    page_->wait_until("document.getElementById('tip').hidden");
+    page_->move_mouse(at);
+    page_->wait_until("!document.getElementById('tip').hidden");
+    return page_->text_of("#tip");
   }
 
   scratch_dir dir_;
   std::string chromium_;
-  int runs_ = 0;
+  std::unique_ptr<browser_page> page_;
 };
 
 TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
-  process_result run = browse({"--dump-dom"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string& dom = run.out;
+  std::string dom = page_->evaluate("document.documentElement.outerHTML").as_string();
   EXPECT_NE(dom.find("<body data-ready=\"\">"), std::string::npos) << "the script did not run";
   EXPECT_EQ(count(dom, "<svg class=\"diagram\""), 4u);
   for (std::string_view name : {"BM1", "BM2", "shear1", "shear2"}) {
@@ -151,43 +191,60 @@ TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
   }
 }
 
-// A pixel within `tolerance` of the colour in every channel.
-bool near(const std::uint8_t* pixel, int red, int green, int blue, int tolerance) {
-  return std::abs(pixel[0] - red) <= tolerance && std::abs(pixel[1] - green) <= tolerance &&
-         std::abs(pixel[2] - blue) <= tolerance;
-}
-
 TEST_F(DiagramsBrowser, DrawsCurvesThatShowOnTheScreen) {
-  std::string shot = dir_.file("diagrams.png");
-  process_result run =
-      browse({"--hide-scrollbars", "--window-size=1540,1180", "--screenshot=" + shot});
-  ASSERT_EQ(run.status, 0) << run.err;
+  std::string png = page_->png_screenshot();
   rgb_image image;
   std::string reason;
-  ASSERT_TRUE(decode_png(dir_.read("diagrams.png"), image, reason)) << reason;
-  ASSERT_EQ(image.width, 1540u);
-  ASSERT_EQ(image.height, 1180u);
+  ASSERT_TRUE(decode_png(png, image, reason)) << reason;
+  ASSERT_EQ(image.width, std::size_t{width});
+  ASSERT_EQ(image.height, std::size_t{height});
   std::size_t background = 0;
-  std::size_t first_case = 0;  // the colours of load cases 1 and 2
-  std::size_t second_case = 0;
   for (std::size_t y = 0; y < image.height; ++y) {
     for (std::size_t x = 0; x < image.width; ++x) {
-      const std::uint8_t* pixel = image.at(x, y);
-      background += near(pixel, 255, 255, 255, 0);
-      first_case += near(pixel, 0x1f, 0x77, 0xb4, 40);
-      second_case += near(pixel, 0xff, 0x7f, 0x0e, 40);
+      background += near(image.at(x, y), 255, 255, 255, 0);
     }
   }
   std::size_t pixels = image.width * image.height;
   EXPECT_GT(background, pixels / 2);
   EXPECT_LT(background, pixels - pixels / 50);
-  EXPECT_GT(first_case, 1000u);
-  EXPECT_GT(second_case, 1000u);
+  EXPECT_GT(pixels_of(image, first_case), 1000u);
+  EXPECT_GT(pixels_of(image, second_case), 1000u);
   // QUORLAN_DIAGRAMS_SCREENSHOT=PATH keeps the screenshot (the README's).
   if (const char* keep = std::getenv("QUORLAN_DIAGRAMS_SCREENSHOT")) {
-    std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(keep, std::ios::binary) << png;
   }
 }
 
+// The steps below use what a person uses: the mouse and the keyboard. A step
+// on a part that the page does not have yet is skipped, saying which.
+
+TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
+  constexpr std::string_view entry = ".legend button[data-curve=\"1\"]";
+  constexpr std::string_view plot = "#diagram-BM1";
+  const std::string curves_hidden =
+      "[...document.querySelectorAll('path.curve[data-curve=\"1\"]')]"
+      ".every(path => path.classList.contains('hidden'))";
+  rgb_image before = page_->screenshot_of(plot);
+  ASSERT_GT(pixels_of(before, first_case), 100u);
+  ASSERT_GT(pixels_of(before, second_case), 100u);
+
+  page_->click(entry);
+  page_->wait_until(curves_hidden);
+  EXPECT_EQ(page_
+                ->evaluate("document.querySelector('" + std::string(entry) +
+                           "').getAttribute('aria-pressed')")
+                .as_string(),
+            "false");
+  EXPECT_TRUE(page_->evaluate(shown("path.curve[data-curve=\"2\"]")).as_bool());
+  rgb_image hidden = page_->screenshot_of(plot);
+  EXPECT_GT(changed_pixels(before, hidden), 100u);
+  EXPECT_LT(pixels_of(hidden, first_case), 10u);
+  EXPECT_GT(pixels_of(hidden, second_case), 100u);
+
+  // From the keyboard: the entry has the focus after the click.
+  page_->press_key("Enter");
+  page_->wait_until("!(" + curves_hidden + ")");
+  EXPECT_EQ(changed_pixels(before, page_->screenshot_of(plot)), 0u);
+}
 }  // namespace
 }  // namespace quorlan::testing
