@@ -93,6 +93,57 @@ std::string shown(std::string_view selector) {
          " getComputedStyle(element).visibility !== 'hidden'; })()";
 }
 
+// Script: the place in the window of point `index` of the path `selector`,
+// read from its outline as the page wrote it.
+std::string vertex_script(std::string_view selector, int index) {
+  return "(() => { const path = document.querySelector(" + json_quote(selector) +
+         ");\n"
+         "  path.scrollIntoView({block: 'center'});\n"
+         "  const steps = path.getAttribute('d').match(/[MmLlHhVv][^MmLlHhVvZz]*/g);\n"
+         "  let x = 0, y = 0, points = [];\n"
+         "  for (const step of steps) {\n"
+         "    const n = step.slice(1).trim().split(/[\\s,]+/).map(Number);\n"
+         "    switch (step[0]) {\n"
+         "      case 'M': case 'L': x = n[0]; y = n[1]; break;\n"
+         "      case 'm': case 'l': x += n[0]; y += n[1]; break;\n"
+         "      case 'H': x = n[0]; break;\n"
+         "      case 'h': x += n[0]; break;\n"
+         "      case 'V': y = n[0]; break;\n"
+         "      case 'v': y += n[0]; break;\n"
+         "    }\n"
+         "    points.push([x, y]);\n"
+         "  }\n"
+         "  const point = path.ownerSVGElement.createSVGPoint();\n"
+         "  [point.x, point.y] = points[" +
+         std::to_string(index) +
+         "];\n"
+         "  const there = point.matrixTransform(path.getScreenCTM());\n"
+         "  return [there.x, there.y]; })()";
+}
+
+// Script: the choices of the first <select>, else of the first group of
+// radio inputs, that offers a value `wanted` (a script function) accepts:
+// their values, which of them `wanted` accepts, and the index chosen; no
+// values when the page has no such control. `then` runs with `control`
+// (the select, or the chosen radio input) before the answer is given.
+std::string choices_script(std::string_view wanted, std::string_view then = "") {
+  return "(() => { const wanted = " + std::string(wanted) +
+         ";\n"
+         "  const select = [...document.querySelectorAll('select')]\n"
+         "      .find(s => [...s.options].some(o => wanted(o.value)));\n"
+         "  const radio = [...document.querySelectorAll('input[type=radio]')]\n"
+         "      .find(r => wanted(r.value));\n"
+         "  const choices = select ? [...select.options]\n"
+         "      : radio ? [...document.getElementsByName(radio.name)] : [];\n"
+         "  const at = select ? select.selectedIndex : choices.findIndex(c => c.checked);\n"
+         "  const control = select || choices[Math.max(at, 0)];\n"
+         "  " +
+         std::string(then) +
+         ";\n"
+         "  return {values: choices.map(c => c.value), accepted: choices.map(c => wanted(c.value)),"
+         " at}; })()";
+}
+
 class DiagramsBrowser : public ::testing::Test {
  protected:
   static constexpr int width = 1540;
@@ -121,6 +172,27 @@ class DiagramsBrowser : public ::testing::Test {
     page_->move_mouse(at);
     page_->wait_until("!document.getElementById('tip').hidden");
     return page_->text_of("#tip");
+  }
+
+  // Picks, from the keyboard, the first choice other than the present one
+  // that `wanted` accepts, in the control choices_script() finds; its value,
+  // or empty when the control offers no other.
+  std::string pick_from_keyboard(std::string_view wanted) {
+    json_value state = page_->evaluate(choices_script(wanted, "if (control) control.focus()"));
+    const json_value::array& values = state["values"].as_array();
+    const json_value::array& accepted = state["accepted"].as_array();
+    int at = static_cast<int>(state["at"].as_number());
+    int target = -1;
+    for (int i = 0; i < static_cast<int>(values.size()) && target < 0; ++i) {
+      if (i != at && accepted[i].as_bool()) target = i;
+    }
+    if (target < 0) return {};
+    while (at != target) {
+      page_->press_key(target > at ? "ArrowDown" : "ArrowUp");
+      page_->wait_until(choices_script(wanted) + ".at !== " + std::to_string(at));
+      at = static_cast<int>(page_->evaluate(choices_script(wanted))["at"].as_number());
+    }
+    return values[target].as_string();
   }
 
   scratch_dir dir_;
@@ -246,5 +318,92 @@ TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
   page_->wait_until("!(" + curves_hidden + ")");
   EXPECT_EQ(changed_pixels(before, page_->screenshot_of(plot)), 0u);
 }
+
+TEST_F(DiagramsBrowser, HoveringACurvePointNamesItsLine) {
+  // From the example listing: element 101's end B, at grid 2 (x 2.5).
+  struct hover {
+    std::string_view curve;
+    std::string tooltip;
+  };
+  const hover hovers[] = {
+      {"#diagram-BM1 path.curve[data-curve=\"1\"]",
+       "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 112.5"},
+      {"#diagram-BM1 path.curve[data-curve=\"2\"]",
+       "load case 2 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 87.5"},
+      {"#diagram-shear1 path.curve[data-curve=\"1\"]",
+       "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 shear1 30"},
+  };
+  for (const hover& each : hovers) {
+    SCOPED_TRACE(each.curve);
+    json_value at = page_->evaluate(vertex_script(each.curve, 1));
+    EXPECT_EQ(tooltip_at({at.as_array().at(0).as_number(), at.as_array().at(1).as_number()}),
+              each.tooltip);
+  }
+}
+
+// A case picked in the selector shows its own groups and no other case's.
+TEST_F(DiagramsBrowser, TheCaseSelectorShowsTheCasePickedFromTheKeyboard) {
+  const std::string is_case =
+      "(value => [...document.querySelectorAll('svg [data-case]')]"
+      ".some(group => group.dataset.case === value))";
+  if (page_->evaluate(choices_script(is_case))["values"].as_array().empty()) {
+    GTEST_SKIP() << "SKIPPED: the page has no case selector yet";
+  }
+  rgb_image before = page_->screenshot();
+  std::string picked = pick_from_keyboard(is_case);
+  ASSERT_FALSE(picked.empty()) << "the selector offers one case only";
+  page_->wait_until(
+      "[...document.querySelectorAll('svg [data-case]')]"
+      ".filter(group => group.getClientRects().length > 0)"
+      ".every(group => group.dataset.case === " +
+      json_quote(picked) + ")");
+  EXPECT_TRUE(page_->evaluate(shown("svg [data-case=" + json_quote(picked) + "]")).as_bool());
+  EXPECT_GT(changed_pixels(before, page_->screenshot()), 100u);
+}
+
+constexpr std::string_view is_view = "(value => ['xz', 'xy', 'yz', 'iso'].includes(value))";
+
+// Script: the views the structure shows, in page order, joined by spaces.
+constexpr std::string_view views_shown =
+    "[...document.querySelectorAll('svg.structure')]"
+    ".filter(view => view.getClientRects().length > 0)"
+    ".map(view => view.dataset.view).join(' ')";
+
+TEST_F(DiagramsBrowser, TheViewSwitchRedrawsTheStructure) {
+  if (!page_->has("svg.structure")) GTEST_SKIP() << "SKIPPED: the page has no structure view yet";
+  std::string views = page_->evaluate(views_shown).as_string();
+  rgb_image before = page_->screenshot_of("svg.structure");
+  std::string picked;
+  if (page_->has("button[data-view]")) {
+    picked = page_
+                 ->evaluate(
+                     "[...document.querySelectorAll('button[data-view]')]"
+                     ".map(button => button.dataset.view).find(view => !" +
+                     json_quote(views) + ".split(' ').includes(view)) || ''")
+                 .as_string();
+    if (!picked.empty()) page_->click("button[data-view=" + json_quote(picked) + "]");
+  } else if (!page_->evaluate(choices_script(is_view))["values"].as_array().empty()) {
+    picked = pick_from_keyboard(is_view);
+  } else {
+    GTEST_SKIP() << "SKIPPED: the page has no view switch yet";
+  }
+  ASSERT_FALSE(picked.empty()) << "the switch offers no other view than " << views;
+  page_->wait_until(std::string(views_shown) + ".split(' ').includes(" + json_quote(picked) + ")");
+  EXPECT_GT(changed_pixels(before, page_->screenshot_of("svg.structure")), 100u);
+}
+
+TEST_F(DiagramsBrowser, HoveringAMemberNamesItsElementAndGrids) {
+  if (!page_->has("svg.structure [data-element]")) {
+    GTEST_SKIP() << "SKIPPED: the page has no structure view with members yet";
+  }
+  // From the example listing: element 102 joins grids 2 and 3.
+  constexpr std::string_view member = "svg.structure [data-element=\"102\"]";
+  ASSERT_TRUE(page_->has(member));
+  std::string tip = tooltip_at(page_->centre_of(member));
+  for (std::string_view part : {"element 102", "2", "3"}) {
+    EXPECT_NE(tip.find(part), std::string::npos) << part << " not in: " << tip;
+  }
+}
+
 }  // namespace
 }  // namespace quorlan::testing
