@@ -201,8 +201,6 @@ class json_reader {
   std::size_t at_ = 0;
 };
 
-}  // namespace
-
 template <typename kind>
 const kind& held(const std::variant<std::monostate, bool, double, std::string, json_value::array,
                                     json_value::object>& value,
@@ -211,6 +209,8 @@ const kind& held(const std::variant<std::monostate, bool, double, std::string, j
   throw std::runtime_error(std::string("JSON: ") + kind_name(wanted) + " expected, not " +
                            kind_name(value.index()));
 }
+
+}  // namespace
 
 bool json_value::as_bool() const { return held<bool>(value_, 1); }
 double json_value::as_number() const { return held<double>(value_, 2); }
