@@ -102,7 +102,6 @@ browser_page::browser_page(const std::string& chromium, const std::string& folde
                   R"({"targetId":)" + json_quote(target) + R"(,"flatten":true})", true)["sessionId"]
                  .as_string();
   call("Page.enable");
-  call("Runtime.enable");
   call("Emulation.setDeviceMetricsOverride", R"({"width":)" + std::to_string(width) +
                                                  R"(,"height":)" + std::to_string(height) +
                                                  R"(,"deviceScaleFactor":1,"mobile":false})");

@@ -94,41 +94,39 @@ class json_reader {
     }
   }
 
-  json_value::object next_object() {
-    json_value::object members;
-    expect('{');
-    if (peek() == '}') {
+  // The items between `open` and `close`, separated by commas, each read by `item`.
+  template <typename reader>
+  void next_list(char open, char close, reader item) {
+    expect(open);
+    if (peek() == close) {
       ++at_;
-      return members;
+      return;
     }
     for (;;) {
-      if (peek() != '"') fail("a member name expected");
-      std::string key = next_string();
-      expect(':');
-      members.insert_or_assign(std::move(key), next_value());
-      if (peek() == '}') {
+      item();
+      if (peek() == close) {
         ++at_;
-        return members;
+        return;
       }
       expect(',');
     }
   }
 
+  json_value::object next_object() {
+    json_value::object members;
+    next_list('{', '}', [&] {
+      if (peek() != '"') fail("a member name expected");
+      std::string key = next_string();
+      expect(':');
+      members.insert_or_assign(std::move(key), next_value());
+    });
+    return members;
+  }
+
   json_value::array next_array() {
     json_value::array items;
-    expect('[');
-    if (peek() == ']') {
-      ++at_;
-      return items;
-    }
-    for (;;) {
-      items.push_back(next_value());
-      if (peek() == ']') {
-        ++at_;
-        return items;
-      }
-      expect(',');
-    }
+    next_list('[', ']', [&] { items.push_back(next_value()); });
+    return items;
   }
 
   double next_number() {
