@@ -86,11 +86,14 @@ std::size_t changed_pixels(const rgb_image& before, const rgb_image& after) {
   return changed;
 }
 
+// Script: a function that tells whether an element is drawn.
+const std::string drawn =
+    "(element => element !== null && element.getClientRects().length > 0 &&"
+    " getComputedStyle(element).visibility !== 'hidden')";
+
 // Script: whether the first element `selector` matches is drawn.
 std::string shown(std::string_view selector) {
-  return "(() => { const element = document.querySelector(" + json_quote(selector) +
-         "); return element !== null && element.getClientRects().length > 0 &&"
-         " getComputedStyle(element).visibility !== 'hidden'; })()";
+  return drawn + "(document.querySelector(" + json_quote(selector) + "))";
 }
 
 // Script: the place in the window of point `index` of the path `selector`,
@@ -352,11 +355,8 @@ TEST_F(DiagramsBrowser, TheCaseSelectorShowsTheCasePickedFromTheKeyboard) {
   rgb_image before = page_->screenshot();
   std::string picked = pick_from_keyboard(is_case);
   ASSERT_FALSE(picked.empty()) << "the selector offers one case only";
-  page_->wait_until(
-      "[...document.querySelectorAll('svg [data-case]')]"
-      ".filter(group => group.getClientRects().length > 0)"
-      ".every(group => group.dataset.case === " +
-      json_quote(picked) + ")");
+  page_->wait_until("[...document.querySelectorAll('svg [data-case]')].filter(" + drawn +
+                    ").every(group => group.dataset.case === " + json_quote(picked) + ")");
   EXPECT_TRUE(page_->evaluate(shown("svg [data-case=" + json_quote(picked) + "]")).as_bool());
   EXPECT_GT(changed_pixels(before, page_->screenshot()), 100u);
 }
@@ -364,10 +364,8 @@ TEST_F(DiagramsBrowser, TheCaseSelectorShowsTheCasePickedFromTheKeyboard) {
 constexpr std::string_view is_view = "(value => ['xz', 'xy', 'yz', 'iso'].includes(value))";
 
 // Script: the views the structure shows, in page order, joined by spaces.
-constexpr std::string_view views_shown =
-    "[...document.querySelectorAll('svg.structure')]"
-    ".filter(view => view.getClientRects().length > 0)"
-    ".map(view => view.dataset.view).join(' ')";
+const std::string views_shown = "[...document.querySelectorAll('svg.structure')].filter(" + drawn +
+                                ").map(view => view.dataset.view).join(' ')";
 
 TEST_F(DiagramsBrowser, TheViewSwitchRedrawsTheStructure) {
   if (!page_->has("svg.structure")) GTEST_SKIP() << "SKIPPED: the page has no structure view yet";
@@ -388,7 +386,7 @@ TEST_F(DiagramsBrowser, TheViewSwitchRedrawsTheStructure) {
     GTEST_SKIP() << "SKIPPED: the page has no view switch yet";
   }
   ASSERT_FALSE(picked.empty()) << "the switch offers no other view than " << views;
-  page_->wait_until(std::string(views_shown) + ".split(' ').includes(" + json_quote(picked) + ")");
+  page_->wait_until(views_shown + ".split(' ').includes(" + json_quote(picked) + ")");
   EXPECT_GT(changed_pixels(before, page_->screenshot_of("svg.structure")), 100u);
 }
 
