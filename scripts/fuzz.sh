@@ -3,7 +3,8 @@
 # SECONDS in all (default 600), shared evenly by the targets, on JOBS
 # processes (default 1):
 #   run      quorlan's whole run, from the listing's bytes to every result file;
-#   results  quorlan-diagrams' reading of beam_summary.out and absolute_values.out.
+#   results  quorlan-diagrams' reading of beam_summary.out and absolute_values.out,
+#            and of a results database.
 # TARGET fuzzes that one alone. Findings are written to build-fuzz/findings/.
 #   scripts/fuzz.sh 3600 8
 #   scripts/fuzz.sh 600 4 results
@@ -17,6 +18,8 @@ targets=("${3:-run}")
 # Each target's program and its seed inputs.
 declare -A program=([run]=quorlan_fuzz [results]=quorlan_results_fuzz)
 declare -A seeds=([run]=tests/fuzz/corpus [results]=tests/fuzz/results_corpus)
+# The seed database of the results target is 24 KiB.
+declare -A max_len=([run]=8192 [results]=32768)
 for target in "${targets[@]}"; do
   [ -n "${program[$target]:-}" ] || { echo "fuzz.sh: no target '$target' (run, results)" >&2; exit 2; }
 done
@@ -33,7 +36,7 @@ for target in "${targets[@]}"; do
   echo "fuzz.sh: ${program[$target]} for $each s"
   mkdir -p "build-fuzz/corpus/$target"
   # libFuzzer runs in build-fuzz (its -jobs logs go there); every path given is absolute.
-  options=(-max_len=8192 -timeout=10 -rss_limit_mb=2048 -max_total_time="$each"
+  options=(-max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048 -max_total_time="$each"
     -artifact_prefix="$PWD/build-fuzz/findings/$target-" -print_final_stats=1)
   if [ "$jobs" -gt 1 ]; then options+=(-jobs="$jobs" -workers="$jobs"); fi
   (cd build-fuzz && "./${program[$target]}" "${options[@]}" "$PWD/corpus/$target" \

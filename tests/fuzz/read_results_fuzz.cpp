@@ -1,9 +1,10 @@
-// libFuzzer target: quorlan-diagrams' reading of a run's result files. The
-// input holds beam_summary.out, then a form feed, then absolute_values.out.
-// Every line goes through both line readers, and a line read is written
-// again and read back, which must give the same text a second time; then
-// the folder is drawn, page and CSV table, which either succeeds or fails
-// with a message.
+// libFuzzer target: quorlan-diagrams' reading of a run's results. An input
+// that starts as an SQLite file does is a results database, drawn as it is;
+// any other holds beam_summary.out, then a form feed, then
+// absolute_values.out. Every line of those goes through both line readers,
+// and a line read is written again and read back, which must give the same
+// text a second time; then the folder is drawn. Drawing, page and CSV
+// table, either succeeds or fails with a message.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -67,24 +68,32 @@ void check_lines(std::string_view text) {
   }
 }
 
+// Draws the results at `source`, a folder or a database.
+void draw(const std::filesystem::path& folder, const std::filesystem::path& source) {
+  try {
+    quorlan::run_diagrams({.folder = source.string(), .csv_path = (folder / "table.csv").string()});
+  } catch (const quorlan::diagrams_failure&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path& folder = quorlan::fuzzing::scratch_folder();
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::size_t split = input.find('\f');
-  std::string_view summary = input.substr(0, split);
-  std::string_view envelopes =
-      split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
-  check_lines(summary);
-  check_lines(envelopes);
-  // The results database, when quorlan-diagrams reads one, joins here as a
-  // third part of the input and a third file of the folder.
-  quorlan::fuzzing::write_file(folder / "beam_summary.out", summary);
-  quorlan::fuzzing::write_file(folder / "absolute_values.out", envelopes);
-  try {
-    quorlan::run_diagrams({.folder = folder.string(), .csv_path = (folder / "table.csv").string()});
-  } catch (const quorlan::diagrams_failure&) {
+  if (input.starts_with(std::string_view("SQLite format 3", 16))) {
+    quorlan::fuzzing::write_file(folder / "results.db", input);
+    draw(folder, folder / "results.db");
+  } else {
+    std::size_t split = input.find('\f');
+    std::string_view summary = input.substr(0, split);
+    std::string_view envelopes =
+        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    check_lines(summary);
+    check_lines(envelopes);
+    quorlan::fuzzing::write_file(folder / "beam_summary.out", summary);
+    quorlan::fuzzing::write_file(folder / "absolute_values.out", envelopes);
+    draw(folder, folder);
   }
   quorlan::fuzzing::empty_folder(folder);
   return 0;
