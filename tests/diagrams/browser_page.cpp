@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -96,15 +96,21 @@ constexpr key_code keys[] = {
 browser_page::browser_page(const std::string& chromium, const std::string& folder, int width,
                            int height) {
   start(chromium, folder);
-  std::string target =
-      call("Target.createTarget", R"({"url":"about:blank"})", true)["targetId"].as_string();
-  session_ = call("Target.attachToTarget",
-                  R"({"targetId":)" + json_quote(target) + R"(,"flatten":true})", true)["sessionId"]
-                 .as_string();
-  call("Page.enable");
-  call("Emulation.setDeviceMetricsOverride", R"({"width":)" + std::to_string(width) +
-                                                 R"(,"height":)" + std::to_string(height) +
-                                                 R"(,"deviceScaleFactor":1,"mobile":false})");
+  try {
+    std::string target =
+        call("Target.createTarget", R"({"url":"about:blank"})", true)["targetId"].as_string();
+    session_ =
+        call("Target.attachToTarget",
+             R"({"targetId":)" + json_quote(target) + R"(,"flatten":true})", true)["sessionId"]
+            .as_string();
+    call("Page.enable");
+    call("Emulation.setDeviceMetricsOverride", R"({"width":)" + std::to_string(width) +
+                                                   R"(,"height":)" + std::to_string(height) +
+                                                   R"(,"deviceScaleFactor":1,"mobile":false})");
+  } catch (...) {
+    stop();
+    throw;
+  }
 }
 
 void browser_page::start(const std::string& chromium, const std::string& folder) {
@@ -160,25 +166,25 @@ void browser_page::start(const std::string& chromium, const std::string& folder)
   }
 }
 
-browser_page::~browser_page() {
+browser_page::~browser_page() { stop(); }
+
+void browser_page::stop() {
   if (browser_ > 0) {
-    // Asked to close, the browser ends its helpers and leaves; one that does
-    // not within the time limit is ended, with its whole process group.
+    // Asked to close, and its pipe closed, the browser ends its helpers and
+    // leaves; one that does not within the time limit is ended, with its
+    // whole process group.
     std::string close = R"({"id":)" + std::to_string(++last_id_) + R"(,"method":"Browser.close"})";
     close += '\0';
     [[maybe_unused]] ssize_t sent = ::write(commands_, close.data(), close.size());
     ::close(commands_);
-    auto deadline = steady::now() + std::chrono::seconds(step_seconds);
-    int status = 0;
-    while (::waitpid(browser_, &status, WNOHANG) == 0) {
-      if (steady::now() > deadline) {
-        ::kill(-browser_, SIGKILL);
-        ::waitpid(browser_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
     ::close(responses_);
+    int ended = static_cast<int>(::syscall(SYS_pidfd_open, browser_, 0));
+    pollfd wait{ended, POLLIN, 0};
+    if (ended < 0 || ::poll(&wait, 1, step_seconds * 1000) != 1) ::kill(-browser_, SIGKILL);
+    if (ended >= 0) ::close(ended);
+    int status = 0;
+    ::waitpid(browser_, &status, 0);
+    browser_ = -1;
   }
   std::error_code ignored;
   std::filesystem::remove_all(profile_, ignored);

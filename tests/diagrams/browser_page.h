@@ -76,6 +76,8 @@ class browser_page {
 
  private:
   void start(const std::string& chromium, const std::string& folder);
+  // Closes the browser and waits for it; removes the profile.
+  void stop();
   void send(const std::string& message);
   json_value receive();
   json_value next_event(std::string_view method);
