@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the C++ sources are formatted, builds and runs every test (once
 # optimised, once under AddressSanitizer and UndefinedBehaviorSanitizer, both
-# with warnings as errors), then fuzzes the whole run for a minute. Ends
-# with one line that counts what passed; the fuzzer's output goes to
-# build-fuzz/fuzz.log.
+# with warnings as errors), then fuzzes the whole run and the reading of its
+# result files for a minute. Ends with one line that counts what passed; the
+# fuzzers' output goes to build-fuzz/fuzz.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -52,7 +52,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLAN_TESTS=O
 cmake --build build-sanitize -j "$jobs"
 run_tests build-sanitize || status=1
 
-# A short fuzzing run of the whole pipeline (scripts/fuzz.sh runs longer ones).
+# A short fuzzing run of both targets (scripts/fuzz.sh runs longer ones).
 mkdir -p build-fuzz
 if scripts/fuzz.sh 60 >build-fuzz/fuzz.log 2>&1; then
   echo "fuzzing: no finding in 60 s (build-fuzz/fuzz.log)"

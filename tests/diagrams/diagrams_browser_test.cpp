@@ -1,15 +1,18 @@
-// The example's page as a person sees it: quorlan runs on the example
-// listing, quorlan-diagrams draws its results, and headless Chromium renders
-// the page, gives back the DOM it built and takes a screenshot.
+// The example's page as a person sees and uses it: quorlan runs on the
+// example listing, quorlan-diagrams draws its results, and headless Chromium,
+// driven through its debugging protocol, renders the page, gives back the
+// DOM it built, takes screenshots, and is clicked, hovered and typed on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "browser_page.h"
 #include "png_image.h"
 #include "results/absolute_values_out.h"
 #include "support/scratch_run.h"
@@ -45,8 +48,110 @@ std::string_view diagram(std::string_view dom, std::string_view name) {
   return dom.substr(start, dom.find("</svg>", start) - start);
 }
 
+// A pixel within `tolerance` of the colour in every channel.
+bool near(const std::uint8_t* pixel, int red, int green, int blue, int tolerance) {
+  return std::abs(pixel[0] - red) <= tolerance && std::abs(pixel[1] - green) <= tolerance &&
+         std::abs(pixel[2] - blue) <= tolerance;
+}
+
+struct colour {
+  int red;
+  int green;
+  int blue;
+};
+// The curves of load cases 1 and 2.
+constexpr colour first_case{0x1f, 0x77, 0xb4};
+constexpr colour second_case{0xff, 0x7f, 0x0e};
+
+std::size_t pixels_of(const rgb_image& image, colour wanted) {
+  std::size_t found = 0;
+  for (std::size_t y = 0; y < image.height; ++y) {
+    for (std::size_t x = 0; x < image.width; ++x) {
+      found += near(image.at(x, y), wanted.red, wanted.green, wanted.blue, 40);
+    }
+  }
+  return found;
+}
+
+// The pixels that differ between two screenshots; all of both when their sizes differ.
+std::size_t changed_pixels(const rgb_image& before, const rgb_image& after) {
+  if (before.width != after.width || before.height != after.height) {
+    return before.width * before.height + after.width * after.height;
+  }
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < before.rgb.size(); i += 3) {
+    changed += before.rgb[i] != after.rgb[i] || before.rgb[i + 1] != after.rgb[i + 1] ||
+               before.rgb[i + 2] != after.rgb[i + 2];
+  }
+  return changed;
+}
+
+// Script: a function that tells whether an element is drawn.
+const std::string drawn =
+    "(element => element !== null && element.getClientRects().length > 0 &&"
+    " getComputedStyle(element).visibility !== 'hidden')";
+
+// Script: whether the first element `selector` matches is drawn.
+std::string shown(std::string_view selector) {
+  return drawn + "(document.querySelector(" + json_quote(selector) + "))";
+}
+
+// Script: the place in the window of point `index` of the path `selector`,
+// read from its outline as the page wrote it.
+std::string vertex_script(std::string_view selector, int index) {
+  return "(() => { const path = document.querySelector(" + json_quote(selector) +
+         ");\n"
+         "  path.scrollIntoView({block: 'center'});\n"
+         "  const steps = path.getAttribute('d').match(/[MmLlHhVv][^MmLlHhVvZz]*/g);\n"
+         "  let x = 0, y = 0, points = [];\n"
+         "  for (const step of steps) {\n"
+         "    const n = step.slice(1).trim().split(/[\\s,]+/).map(Number);\n"
+         "    switch (step[0]) {\n"
+         "      case 'M': case 'L': x = n[0]; y = n[1]; break;\n"
+         "      case 'm': case 'l': x += n[0]; y += n[1]; break;\n"
+         "      case 'H': x = n[0]; break;\n"
+         "      case 'h': x += n[0]; break;\n"
+         "      case 'V': y = n[0]; break;\n"
+         "      case 'v': y += n[0]; break;\n"
+         "    }\n"
+         "    points.push([x, y]);\n"
+         "  }\n"
+         "  const point = path.ownerSVGElement.createSVGPoint();\n"
+         "  [point.x, point.y] = points[" +
+         std::to_string(index) +
+         "];\n"
+         "  const there = point.matrixTransform(path.getScreenCTM());\n"
+         "  return [there.x, there.y]; })()";
+}
+
+// Script: the choices of the first <select>, else of the first group of
+// radio inputs, that offers a value `wanted` (a script function) accepts:
+// their values, which of them `wanted` accepts, and the index chosen; no
+// values when the page has no such control. `then` runs with `control`
+// (the select, or the chosen radio input) before the answer is given.
+std::string choices_script(std::string_view wanted, std::string_view then = "") {
+  return "(() => { const wanted = " + std::string(wanted) +
+         ";\n"
+         "  const select = [...document.querySelectorAll('select')]\n"
+         "      .find(s => [...s.options].some(o => wanted(o.value)));\n"
+         "  const radio = [...document.querySelectorAll('input[type=radio]')]\n"
+         "      .find(r => wanted(r.value));\n"
+         "  const choices = select ? [...select.options]\n"
+         "      : radio ? [...document.getElementsByName(radio.name)] : [];\n"
+         "  const at = select ? select.selectedIndex : choices.findIndex(c => c.checked);\n"
+         "  const control = select || choices[Math.max(at, 0)];\n"
+         "  " +
+         std::string(then) +
+         ";\n"
+         "  return {values: choices.map(c => c.value), accepted: choices.map(c => wanted(c.value)),"
+         " at}; })()";
+}
+
 class DiagramsBrowser : public ::testing::Test {
  protected:
+  static constexpr int width = 1540;
+  static constexpr int height = 1180;
+
   void SetUp() override {
     chromium_ = find_on_path("chromium");
     if (chromium_.empty()) {
@@ -58,38 +163,48 @@ class DiagramsBrowser : public ::testing::Test {
     ASSERT_EQ(quorlan.status, 0) << quorlan.console;
     process_result diagrams = run_diagrams({}, dir_.path());
     ASSERT_EQ(diagrams.status, 0) << diagrams.err;
+    page_ = std::make_unique<browser_page>(chromium_, dir_.path(), width, height);
+    page_->open("file://" + dir_.file("diagrams.html"));
   }
 
-  // Chromium on the example's page with `extra` options; a fresh profile each time.
-  process_result browse(const std::vector<std::string>& extra) {
-    std::string profile = dir_.file("profile-" + std::to_string(++runs_));
-    std::vector<std::string> argv = {chromium_,
-                                     "--headless",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile};
-    // Chromium's sandbox refuses to run as root.
-    if (::geteuid() == 0) argv.push_back("--no-sandbox");
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.push_back("file://" + dir_.file("diagrams.html"));
-    process_result run = run_process({.argv = argv, .folder = dir_.path(), .seconds_limit = 120});
-    std::filesystem::remove_all(profile);
-    return run;
+  // The tooltip that the pointer at `at` shows, moved there from outside
+  // every diagram and view, so that an earlier tooltip has gone.
+  std::string tooltip_at(screen_point at) {
+    page_->move_mouse({1, 1});
+    page_->wait_until("document.getElementById('tip').hidden");
+    page_->move_mouse(at);
+    page_->wait_until("!document.getElementById('tip').hidden");
+    return page_->text_of("#tip");
+  }
+
+  // Picks, from the keyboard, the first choice other than the present one
+  // that `wanted` accepts, in the control choices_script() finds; its value,
+  // or empty when the control offers no other.
+  std::string pick_from_keyboard(std::string_view wanted) {
+    json_value state = page_->evaluate(choices_script(wanted, "if (control) control.focus()"));
+    const json_value::array& values = state["values"].as_array();
+    const json_value::array& accepted = state["accepted"].as_array();
+    int at = static_cast<int>(state["at"].as_number());
+    int target = -1;
+    for (int i = 0; i < static_cast<int>(values.size()) && target < 0; ++i) {
+      if (i != at && accepted[i].as_bool()) target = i;
+    }
+    if (target < 0) return {};
+    while (at != target) {
+      page_->press_key(target > at ? "ArrowDown" : "ArrowUp");
+      page_->wait_until(choices_script(wanted) + ".at !== " + std::to_string(at));
+      at = static_cast<int>(page_->evaluate(choices_script(wanted))["at"].as_number());
+    }
+    return values[target].as_string();
   }
 
   scratch_dir dir_;
   std::string chromium_;
-  int runs_ = 0;
+  std::unique_ptr<browser_page> page_;
 };
 
 TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
-  process_result run = browse({"--dump-dom"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::string& dom = run.out;
+  std::string dom = page_->evaluate("document.documentElement.outerHTML").as_string();
   EXPECT_NE(dom.find("<body data-ready=\"\">"), std::string::npos) << "the script did not run";
   EXPECT_EQ(count(dom, "<svg class=\"diagram\""), 4u);
   for (std::string_view name : {"BM1", "BM2", "shear1", "shear2"}) {
@@ -151,41 +266,140 @@ TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
   }
 }
 
-// A pixel within `tolerance` of the colour in every channel.
-bool near(const std::uint8_t* pixel, int red, int green, int blue, int tolerance) {
-  return std::abs(pixel[0] - red) <= tolerance && std::abs(pixel[1] - green) <= tolerance &&
-         std::abs(pixel[2] - blue) <= tolerance;
-}
-
 TEST_F(DiagramsBrowser, DrawsCurvesThatShowOnTheScreen) {
-  std::string shot = dir_.file("diagrams.png");
-  process_result run =
-      browse({"--hide-scrollbars", "--window-size=1540,1180", "--screenshot=" + shot});
-  ASSERT_EQ(run.status, 0) << run.err;
+  std::string png = page_->png_screenshot();
   rgb_image image;
   std::string reason;
-  ASSERT_TRUE(decode_png(dir_.read("diagrams.png"), image, reason)) << reason;
-  ASSERT_EQ(image.width, 1540u);
-  ASSERT_EQ(image.height, 1180u);
+  ASSERT_TRUE(decode_png(png, image, reason)) << reason;
+  ASSERT_EQ(image.width, std::size_t{width});
+  ASSERT_EQ(image.height, std::size_t{height});
   std::size_t background = 0;
-  std::size_t first_case = 0;  // the colours of load cases 1 and 2
-  std::size_t second_case = 0;
   for (std::size_t y = 0; y < image.height; ++y) {
     for (std::size_t x = 0; x < image.width; ++x) {
-      const std::uint8_t* pixel = image.at(x, y);
-      background += near(pixel, 255, 255, 255, 0);
-      first_case += near(pixel, 0x1f, 0x77, 0xb4, 40);
-      second_case += near(pixel, 0xff, 0x7f, 0x0e, 40);
+      background += near(image.at(x, y), 255, 255, 255, 0);
     }
   }
   std::size_t pixels = image.width * image.height;
   EXPECT_GT(background, pixels / 2);
   EXPECT_LT(background, pixels - pixels / 50);
-  EXPECT_GT(first_case, 1000u);
-  EXPECT_GT(second_case, 1000u);
+  EXPECT_GT(pixels_of(image, first_case), 1000u);
+  EXPECT_GT(pixels_of(image, second_case), 1000u);
   // QUORLAN_DIAGRAMS_SCREENSHOT=PATH keeps the screenshot (the README's).
   if (const char* keep = std::getenv("QUORLAN_DIAGRAMS_SCREENSHOT")) {
-    std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(keep, std::ios::binary) << png;
+  }
+}
+
+// The steps below use what a person uses: the mouse and the keyboard. A step
+// on a part that the page does not have yet is skipped, saying which.
+
+TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
+  constexpr std::string_view entry = ".legend button[data-curve=\"1\"]";
+  constexpr std::string_view plot = "#diagram-BM1";
+  const std::string curves_hidden =
+      "[...document.querySelectorAll('path.curve[data-curve=\"1\"]')]"
+      ".every(path => path.classList.contains('hidden'))";
+  rgb_image before = page_->screenshot_of(plot);
+  ASSERT_GT(pixels_of(before, first_case), 100u);
+  ASSERT_GT(pixels_of(before, second_case), 100u);
+
+  page_->click(entry);
+  page_->wait_until(curves_hidden);
+  EXPECT_EQ(page_
+                ->evaluate("document.querySelector('" + std::string(entry) +
+                           "').getAttribute('aria-pressed')")
+                .as_string(),
+            "false");
+  EXPECT_TRUE(page_->evaluate(shown("path.curve[data-curve=\"2\"]")).as_bool());
+  rgb_image hidden = page_->screenshot_of(plot);
+  EXPECT_GT(changed_pixels(before, hidden), 100u);
+  EXPECT_LT(pixels_of(hidden, first_case), 10u);
+  EXPECT_GT(pixels_of(hidden, second_case), 100u);
+
+  // From the keyboard: the entry has the focus after the click.
+  page_->press_key("Enter");
+  page_->wait_until("!(" + curves_hidden + ")");
+  EXPECT_EQ(changed_pixels(before, page_->screenshot_of(plot)), 0u);
+}
+
+TEST_F(DiagramsBrowser, HoveringACurvePointNamesItsLine) {
+  // From the example listing: element 101's end B, at grid 2 (x 2.5).
+  struct hover {
+    std::string_view curve;
+    std::string tooltip;
+  };
+  const hover hovers[] = {
+      {"#diagram-BM1 path.curve[data-curve=\"1\"]",
+       "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 112.5"},
+      {"#diagram-BM1 path.curve[data-curve=\"2\"]",
+       "load case 2 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 87.5"},
+      {"#diagram-shear1 path.curve[data-curve=\"1\"]",
+       "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 shear1 30"},
+  };
+  for (const hover& each : hovers) {
+    SCOPED_TRACE(each.curve);
+    json_value at = page_->evaluate(vertex_script(each.curve, 1));
+    EXPECT_EQ(tooltip_at({at.as_array().at(0).as_number(), at.as_array().at(1).as_number()}),
+              each.tooltip);
+  }
+}
+
+// A case picked in the selector shows its own groups and no other case's.
+TEST_F(DiagramsBrowser, TheCaseSelectorShowsTheCasePickedFromTheKeyboard) {
+  const std::string is_case =
+      "(value => [...document.querySelectorAll('svg [data-case]')]"
+      ".some(group => group.dataset.case === value))";
+  if (page_->evaluate(choices_script(is_case))["values"].as_array().empty()) {
+    GTEST_SKIP() << "SKIPPED: the page has no case selector yet";
+  }
+  rgb_image before = page_->screenshot();
+  std::string picked = pick_from_keyboard(is_case);
+  ASSERT_FALSE(picked.empty()) << "the selector offers one case only";
+  page_->wait_until("[...document.querySelectorAll('svg [data-case]')].filter(" + drawn +
+                    ").every(group => group.dataset.case === " + json_quote(picked) + ")");
+  EXPECT_TRUE(page_->evaluate(shown("svg [data-case=" + json_quote(picked) + "]")).as_bool());
+  EXPECT_GT(changed_pixels(before, page_->screenshot()), 100u);
+}
+
+constexpr std::string_view is_view = "(value => ['xz', 'xy', 'yz', 'iso'].includes(value))";
+
+// Script: the views the structure shows, in page order, joined by spaces.
+const std::string views_shown = "[...document.querySelectorAll('svg.structure')].filter(" + drawn +
+                                ").map(view => view.dataset.view).join(' ')";
+
+TEST_F(DiagramsBrowser, TheViewSwitchRedrawsTheStructure) {
+  if (!page_->has("svg.structure")) GTEST_SKIP() << "SKIPPED: the page has no structure view yet";
+  std::string views = page_->evaluate(views_shown).as_string();
+  rgb_image before = page_->screenshot_of("svg.structure");
+  std::string picked;
+  if (page_->has("button[data-view]")) {
+    picked = page_
+                 ->evaluate(
+                     "[...document.querySelectorAll('button[data-view]')]"
+                     ".map(button => button.dataset.view).find(view => !" +
+                     json_quote(views) + ".split(' ').includes(view)) || ''")
+                 .as_string();
+    if (!picked.empty()) page_->click("button[data-view=" + json_quote(picked) + "]");
+  } else if (!page_->evaluate(choices_script(is_view))["values"].as_array().empty()) {
+    picked = pick_from_keyboard(is_view);
+  } else {
+    GTEST_SKIP() << "SKIPPED: the page has no view switch yet";
+  }
+  ASSERT_FALSE(picked.empty()) << "the switch offers no other view than " << views;
+  page_->wait_until(views_shown + ".split(' ').includes(" + json_quote(picked) + ")");
+  EXPECT_GT(changed_pixels(before, page_->screenshot_of("svg.structure")), 100u);
+}
+
+TEST_F(DiagramsBrowser, HoveringAMemberNamesItsElementAndGrids) {
+  if (!page_->has("svg.structure [data-element]")) {
+    GTEST_SKIP() << "SKIPPED: the page has no structure view with members yet";
+  }
+  // From the example listing: element 102 joins grids 2 and 3.
+  constexpr std::string_view member = "svg.structure [data-element=\"102\"]";
+  ASSERT_TRUE(page_->has(member));
+  std::string tip = tooltip_at(page_->centre_of(member));
+  for (std::string_view part : {"element 102", "2", "3"}) {
+    EXPECT_NE(tip.find(part), std::string::npos) << part << " not in: " << tip;
   }
 }
 

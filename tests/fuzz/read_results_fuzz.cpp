@@ -1,0 +1,100 @@
+// libFuzzer target: quorlan-diagrams' reading of a run's results. An input
+// that starts as an SQLite file does is a results database, drawn as it is;
+// any other holds beam_summary.out, then a form feed, then
+// absolute_values.out. Every line of those goes through both line readers,
+// and a line read is written again and read back, which must give the same
+// text a second time; then the folder is drawn. Drawing, page and CSV
+// table, either succeeds or fails with a message.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "diagrams/diagrams_failure.h"
+#include "diagrams/diagrams_run.h"
+#include "fuzz_scratch.h"
+#include "results/absolute_values_out.h"
+#include "results/force_lines.h"
+
+namespace {
+
+std::string written(const quorlan::summary_line& line) {
+  quorlan::force_fields forces;
+  for (std::size_t i = 0; i < forces.size(); ++i) {
+    forces[i] = quorlan::exponential_field(line.forces[i]);
+  }
+  std::string text;
+  quorlan::append_summary_line(
+      text, line.end, line.element, line.grid,
+      quorlan::coordinate_fields(line.position[0], line.position[1], line.position[2]), forces);
+  return text;
+}
+
+std::string written(const quorlan::envelope_line& line) {
+  std::string text;
+  quorlan::append_envelope_line(text, line.grid, line.x, line.bm1, line.shear1);
+  return text;
+}
+
+bool read_line(std::string_view text, quorlan::summary_line& line) {
+  return quorlan::read_summary_line(text, line);
+}
+
+bool read_line(std::string_view text, quorlan::envelope_line& line) {
+  return quorlan::read_envelope_line(text, line);
+}
+
+// A line the reader takes, written as quorlan writes it, reads back to
+// what gives that same text again.
+template <typename line_kind>
+void check_line(std::string_view text) {
+  line_kind line;
+  if (!read_line(text, line)) return;
+  std::string once = written(line);
+  std::string_view without_feed(once.data(), once.size() - 1);
+  line_kind again;
+  if (once.back() != '\n' || !read_line(without_feed, again) || written(again) != once) {
+    std::abort();
+  }
+}
+
+void check_lines(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t feed = text.find('\n');
+    std::string_view line = text.substr(0, feed);
+    check_line<quorlan::summary_line>(line);
+    check_line<quorlan::envelope_line>(line);
+    text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+  }
+}
+
+// Draws the results at `source`, a folder or a database.
+void draw(const std::filesystem::path& folder, const std::filesystem::path& source) {
+  try {
+    quorlan::run_diagrams({.folder = source.string(), .csv_path = (folder / "table.csv").string()});
+  } catch (const quorlan::diagrams_failure&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path& folder = quorlan::fuzzing::scratch_folder();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (input.starts_with(std::string_view("SQLite format 3", 16))) {
+    quorlan::fuzzing::write_file(folder / "results.db", input);
+    draw(folder, folder / "results.db");
+  } else {
+    std::size_t split = input.find('\f');
+    std::string_view summary = input.substr(0, split);
+    std::string_view envelopes =
+        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    check_lines(summary);
+    check_lines(envelopes);
+    quorlan::fuzzing::write_file(folder / "beam_summary.out", summary);
+    quorlan::fuzzing::write_file(folder / "absolute_values.out", envelopes);
+    draw(folder, folder);
+  }
+  quorlan::fuzzing::empty_folder(folder);
+  return 0;
+}
