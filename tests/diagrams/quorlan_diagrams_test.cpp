@@ -409,7 +409,7 @@ TEST(QuorlanDiagrams, RefusesABadCombinationAndWritesNothing) {
        usage("bad combination 'U=1*1*2': '+' or '-' expected before "
              "'*2'")},
       {{"--combination=U=1*3"},
-       usage("combination 'U' names load case '3', which the summary does not hold")},
+       usage("combination 'U' names load case '3', which the results do not hold")},
       {{"--combination=U=1*1", "--combination=U=2*2"}, usage("combination 'U' given twice")},
       {{"--combination=2=1*1"}, usage("combination '2' is named as a load case")},
       {{"--combinations", "bad.txt"},

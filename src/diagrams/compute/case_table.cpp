@@ -64,7 +64,7 @@ std::string number_combination(const load_combination& combination, const load_c
     std::optional<std::uint32_t> number = cases.case_of(term.case_label);
     if (!number) {
       return "combination '" + combination.name + "' names load case '" + term.case_label +
-             "', which the summary does not hold";
+             "', which the results do not hold";
     }
     numbered.terms.push_back({term.factor, *number, term.case_label});
   }

@@ -45,7 +45,7 @@ TEST(CaseTable, FindsTheCasesThatCombinationsName) {
   EXPECT_EQ(numbered.terms[0].load_case, 3u);
   EXPECT_EQ(numbered.terms[1].factor, 2);
   EXPECT_EQ(number_combination(combinations[1], cases, numbered),
-            "combination 'B' names load case '20', which the summary does not hold");
+            "combination 'B' names load case '20', which the results do not hold");
 }
 
 // Ten curves: the combinations take the last slots, up to all of them.
