@@ -51,6 +51,28 @@ void note_case_sizes(const std::vector<grid_extremes>& extremes,
   }
 }
 
+void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
+  if (!later) return;
+  if (merged) {
+    merged->merge_later(*later);
+  } else {
+    merged = std::move(later);
+  }
+}
+
+// The load case or combination each curve slot draws.
+std::array<std::uint32_t, curve_slots> slot_cases(const load_case_table& cases,
+                                                  const curve_slot_map& slots) {
+  std::array<std::uint32_t, curve_slots> numbers{};
+  for (std::uint32_t number = 1; number <= cases.count(); ++number) {
+    std::optional<std::size_t> slot = cases.is_combination(number)
+                                          ? slots.of_combination(number - cases.file_cases() - 1)
+                                          : slots.of_case(number);
+    if (slot) numbers[*slot] = number;
+  }
+  return numbers;
+}
+
 }  // namespace
 
 const char* quantity_name(std::size_t quantity) {
@@ -210,14 +232,7 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       raise_largest(overview.largest[quantity], part.largest_[quantity]);
       for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-        std::optional<column_reducer>& later = part.reducers_[quantity][slot];
-        std::optional<column_reducer>& merged = reducers[quantity][slot];
-        if (!later) continue;
-        if (merged) {
-          merged->merge_later(*later);
-        } else {
-          merged = std::move(later);
-        }
+        merge_later(reducers[quantity][slot], part.reducers_[quantity][slot]);
       }
     }
     if (part.first_combination_ != 0) note_case_sizes(extremes, case_sizes);
@@ -227,14 +242,8 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   }
   if (parts.empty() || parts.back().first_combination_ == 0) note_case_sizes(extremes, case_sizes);
   overview.cases = cases.count() > 0 ? std::move(cases) : load_case_table(overview.load_cases, {});
-  curve_slot_map slots = parts.empty() ? curve_slot_map{} : parts.front().plan_.slots;
-  for (std::uint32_t number = 1; number <= overview.cases.count(); ++number) {
-    std::optional<std::size_t> slot =
-        overview.cases.is_combination(number)
-            ? slots.of_combination(number - overview.cases.file_cases() - 1)
-            : slots.of_case(number);
-    if (slot) overview.slot_cases[*slot] = number;
-  }
+  overview.slot_cases =
+      slot_cases(overview.cases, parts.empty() ? curve_slot_map{} : parts.front().plan_.slots);
   for (std::size_t row = 0; row < grids.rows.size(); ++row) {
     grid_envelope grid{grids.rows[row],
                        extremes[row],
