@@ -381,8 +381,8 @@ TEST(QuorlanDiagrams, SuperposesTheCasesOfACombination) {
            "superposition holds for a linear analysis",
            "<li><code>ULS = 1.5 × 1 + 2 × 2</code></li><li><code>D = 0.1 × 1 + 0.2 × 2</code>",
            "<option value=\"ULS\">combination ULS</option>",
-           "<path class=\"curve\" data-case=\"ULS\"",
-           "<path class=\"curve\" data-case=\"D\"",
+           "<path class=\"curve\" data-kind=\"combination\" data-case=\"ULS\"",
+           "<path class=\"curve\" data-kind=\"combination\" data-case=\"D\"",
            // Grid 12's BM1 runs from 0 (case 1) to ULS's 10, which governs
            // the largest; the file's |max| is the cases' 5.
            "<tr><td>12</td><td>3.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"

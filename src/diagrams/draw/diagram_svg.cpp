@@ -101,8 +101,11 @@ void append_diagram_svg(std::string& page, const results_overview& overview, std
   for (std::size_t slot = 0; slot < curve_slots; ++slot) {
     const reduced_curve& curve = overview.curves[quantity][slot];
     if (curve.points.empty()) continue;
-    page += "<path class=\"curve\" data-case=\"";
-    append_escaped(page, overview.cases.label(overview.slot_cases[slot]));
+    std::uint32_t number = overview.slot_cases[slot];
+    page += overview.cases.is_combination(number)
+                ? "<path class=\"curve\" data-kind=\"combination\" data-case=\""
+                : "<path class=\"curve\" data-case=\"";
+    append_escaped(page, overview.cases.label(number));
     append_all(page, "\" stroke=\"", curve_colour(slot), "\" data-fields=\"element,grid,x,", name,
                "\" d=\"");
     append_curve_path(page, curve, map);

@@ -15,7 +15,7 @@ return path._points=out;
 function describe(path,values){
 var names=path.getAttribute('data-fields').split(','),v=values.split(' ');
 var text=names.map(function(name,i){return name+' '+v[i];});
-if(path.dataset.case!==undefined)text.unshift('load case '+path.dataset.case);
+if(path.dataset.case!==undefined)text.unshift((path.dataset.kind||'load case')+' '+path.dataset.case);
 return text.join(' \u00b7 ');
 }
 function shown(el){return !el.classList.contains('off')&&!el.classList.contains('unselected');}
