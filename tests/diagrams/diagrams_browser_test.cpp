@@ -328,11 +328,11 @@ TEST_F(DiagramsBrowser, DrawsCurvesThatShowOnTheScreen) {
 // on a part that the page does not have yet is skipped, saying which.
 
 TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
-  constexpr std::string_view entry = ".legend button[data-curve=\"1\"]";
+  constexpr std::string_view entry = ".legend button[data-case=\"1\"]";
   constexpr std::string_view plot = "#diagram-BM1";
   const std::string curves_hidden =
-      "[...document.querySelectorAll('path.curve[data-curve=\"1\"]')]"
-      ".every(path => path.classList.contains('hidden'))";
+      "[...document.querySelectorAll('path.curve[data-case=\"1\"]')]"
+      ".every(path => path.classList.contains('off'))";
   rgb_image before = page_->screenshot_of(plot);
   ASSERT_GT(pixels_of(before, first_case), 100u);
   ASSERT_GT(pixels_of(before, second_case), 100u);
@@ -344,7 +344,7 @@ TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
                            "').getAttribute('aria-pressed')")
                 .as_string(),
             "false");
-  EXPECT_TRUE(page_->evaluate(shown("path.curve[data-curve=\"2\"]")).as_bool());
+  EXPECT_TRUE(page_->evaluate(shown("path.curve[data-case=\"2\"]")).as_bool());
   rgb_image hidden = page_->screenshot_of(plot);
   EXPECT_GT(changed_pixels(before, hidden), 100u);
   EXPECT_LT(pixels_of(hidden, first_case), 10u);
@@ -363,11 +363,11 @@ TEST_F(DiagramsBrowser, HoveringACurvePointNamesItsLine) {
     std::string tooltip;
   };
   const hover hovers[] = {
-      {"#diagram-BM1 path.curve[data-curve=\"1\"]",
+      {"#diagram-BM1 path.curve[data-case=\"1\"]",
        "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 112.5"},
-      {"#diagram-BM1 path.curve[data-curve=\"2\"]",
+      {"#diagram-BM1 path.curve[data-case=\"2\"]",
        "load case 2 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 87.5"},
-      {"#diagram-shear1 path.curve[data-curve=\"1\"]",
+      {"#diagram-shear1 path.curve[data-case=\"1\"]",
        "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 shear1 30"},
   };
   for (const hover& each : hovers) {
