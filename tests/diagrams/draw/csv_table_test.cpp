@@ -32,8 +32,8 @@ TEST(CsvTable, WritesAHeaderAndOneRowPerLine) {
         "101 \t 2 \t  2.5000e+000 \t  0.0000e+000 \t  0.0000e+000\t -1.1250e+002 \t  "
         "1.1250e+001 \t  3.0000e+001 \t  1.5000e+000 \t         -nan \t -2.2500e+000",
         b));
-    table.add(a, "3");
-    table.add(b, "3");
+    table.add(a, 3);
+    table.add(b, 3);
     table.finish();
     file.commit();
   }
