@@ -15,11 +15,20 @@ plot_point point_of(const extreme& governing, double x, std::int32_t grid) {
 
 envelope_band make_envelope_band(const std::vector<grid_envelope>& grids, std::size_t envelope,
                                  double low, double high, std::size_t columns) {
+  std::vector<band_stop> stops(grids.size());
+  for (std::size_t row = 0; row < grids.size(); ++row) stops[row] = {row, grids[row].file.x};
+  return make_envelope_band_along(grids, stops, envelope, low, high, columns);
+}
+
+envelope_band make_envelope_band_along(const std::vector<grid_envelope>& grids,
+                                       std::span<const band_stop> stops, std::size_t envelope,
+                                       double low, double high, std::size_t columns) {
   column_reducer place(low, high, columns);
   std::vector<std::optional<band_column>> by_column(columns == 0 ? 1 : columns);
-  for (const grid_envelope& grid : grids) {
+  for (const band_stop& stop : stops) {
+    const grid_envelope& grid = grids[stop.row];
     const signed_extremes& at = grid.summary.forces[envelope];
-    double x = grid.file.x;
+    double x = stop.at;
     if (at.largest.load_case == 0 || !std::isfinite(x) || !std::isfinite(at.largest.value) ||
         !std::isfinite(at.smallest.value)) {
       continue;

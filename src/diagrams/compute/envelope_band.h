@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "diagrams/compute/column_reducer.h"
@@ -25,5 +26,17 @@ struct envelope_band {
 // and values that are not finite, are left out.
 envelope_band make_envelope_band(const std::vector<grid_envelope>& grids, std::size_t envelope,
                                  double low, double high, std::size_t columns);
+
+// A grid on a line (a chain of elements) and its distance along it.
+struct band_stop {
+  std::size_t row = 0;  // in the grids
+  double at = 0;
+};
+
+// The same over `columns` columns of [low, high] of the distance along a
+// line, the band points' x being the distance.
+envelope_band make_envelope_band_along(const std::vector<grid_envelope>& grids,
+                                       std::span<const band_stop> stops, std::size_t envelope,
+                                       double low, double high, std::size_t columns);
 
 }  // namespace quorlan

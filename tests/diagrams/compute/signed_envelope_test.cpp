@@ -85,5 +85,21 @@ TEST(SignedEnvelope, DrawsTheBandFromTheSmallestToTheLargestPerColumn) {
   EXPECT_EQ(band.columns[1].low.value, -2);
 }
 
+// Along a line the band stands at the distance of each grid on it.
+TEST(SignedEnvelope, DrawsTheBandAlongALineByTheDistance) {
+  std::vector<grid_envelope> grids = {grid_at(1, 0, 10, -4), grid_at(2, 0, 8, -6),
+                                      grid_at(3, 0, -1, -2)};
+  const std::vector<band_stop> column_of_three = {{2, 0}, {1, 4}, {0, 8}};  // a column, top down
+  envelope_band band = make_envelope_band_along(grids, column_of_three, 0, 0, 8, 8);
+  ASSERT_EQ(band.columns.size(), 3u);
+  EXPECT_EQ(band.columns[0].column, 0u);
+  EXPECT_EQ(band.columns[0].high.grid, 3);
+  EXPECT_EQ(band.columns[1].column, 4u);
+  EXPECT_EQ(band.columns[1].low.value, -6);
+  EXPECT_EQ(band.columns[1].low.x, 4);
+  EXPECT_EQ(band.columns[2].column, 7u);  // the end of the line counts in the last column
+  EXPECT_EQ(band.columns[2].high.value, 10);
+}
+
 }  // namespace
 }  // namespace quorlan
