@@ -1,5 +1,6 @@
 // A failure that ends quorlan-diagrams: the message after "quorlan-diagrams: "
-// on standard error, and exit status 1.
+// on standard error, and exit status 1, or that of a bad usage, which only
+// the results can tell (a combination of a case they do not hold).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@ namespace quorlan {
 
 struct diagrams_failure {
   std::string message;
+  bool bad_usage = false;
 };
 
 // "'PATH': REASON" with the system's text for `error` (an errno value).

@@ -78,13 +78,14 @@ void run_diagrams(const diagrams_options& options) {
     csv.emplace(*csv_file);
   }
   csv_table* table = csv ? &*csv : nullptr;
-  results_overview overview = database ? read_database(options.folder, plot_columns, table)
-                                       : read_summary(summary_path, *grids, plot_columns, table);
+  results_overview overview =
+      database ? read_database(options.folder, plot_columns, table, options.combinations)
+               : read_summary(summary_path, *grids, plot_columns, table, 0, options.combinations);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);
   std::string name = database ? options.folder : shown_folder(options.folder);
   page_source source{database ? page_source::database : page_source::folder, name};
-  page_file.write(make_page(overview, source));
+  page_file.write(make_page(overview, source, {options.units, options.combinations}));
   if (csv) {
     csv->finish();
     csv_file->commit();

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "diagrams/compute/load_combination.h"
+#include "diagrams/compute/units.h"
 
 namespace quorlan {
 
@@ -10,9 +14,12 @@ struct diagrams_options {
   std::string folder;     // empty: the working folder
   std::string page_path;  // empty: diagrams.html in the folder; "-": standard output
   std::string csv_path;   // empty: no CSV table
+  std::vector<load_combination> combinations;  // in the order given
+  unit_names units;                            // none: no unit is claimed
 };
 
-// Throws diagrams_failure when it cannot do its job; then no page or table
+// Throws diagrams_failure when it cannot do its job, or when a combination
+// names a case the results do not hold (a bad usage); then no page or table
 // is left behind.
 void run_diagrams(const diagrams_options& options);
 

@@ -9,6 +9,7 @@
 #include "command_line/command_line.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/diagrams_run.h"
+#include "diagrams/read/combinations_file.h"
 #include "results/fixed_outputs.h"
 #include "text/standard_output.h"
 #include "version.h"
@@ -33,30 +34,62 @@ self-contained page, with the BM1, BM2, shear1 and shear2 diagrams against x,
 one curve per load case, the envelope, and the grid that governs it, that
 opens in any browser without a network.
 
-  -o, --output=FILE  write the page to FILE instead; - for standard output
-      --csv=FILE     also write the force lines as one CSV table to FILE,
-                     with the load case of every line; - for standard output
-  -h, --help         show this help and exit
-  -V, --version      show the version and exit
+  -o, --output=FILE         write the page to FILE instead; - for standard output
+      --csv=FILE            also write the force lines as one CSV table to FILE,
+                            with the load case of every line; - for standard
+                            output
+      --combination=NAME=EXPR
+                            add a load combination, e.g. ULS1=1.35*1+1.5*2:
+                            the sum of FACTOR*CASE terms joined by + or -,
+                            each case named by its label; may be repeated
+      --combinations=FILE   add the combinations of FILE, one a line, with
+                            # comments and blank lines
+      --units=FORCE,LENGTH  name the units on the page, e.g. kN,m: moments
+                            in FORCE·LENGTH, shears in FORCE, x in LENGTH
+  -h, --help                show this help and exit
+  -V, --version             show the version and exit
 
 The result files do not mark the listing's load cases: the k-th pair of lines
 (end A, end B) of an element in )" +
          summary + R"( is taken as load case k. A
 database holds the listing's load cases and its values at full precision.
+A combination is the superposition of its cases' force lines, element by
+element and end by end, which holds for a linear analysis.
 
 Exit status: 0 when the page was written, 1 when it could not be, 2 for bad
 usage.
 )";
 }
 
-enum option_id { output, csv, help, version };
+enum option_id { output, csv, combination, combinations, units, help, version };
 
-constexpr std::array<quorlan::option_entry, 4> options_table{{
+constexpr std::array<quorlan::option_entry, 7> options_table{{
     {"output", 'o', quorlan::option_argument::required, output},
     {"csv", '\0', quorlan::option_argument::required, csv},
+    {"combination", '\0', quorlan::option_argument::required, combination},
+    {"combinations", '\0', quorlan::option_argument::required, combinations},
+    {"units", '\0', quorlan::option_argument::required, units},
     {"help", 'h', quorlan::option_argument::none, help},
     {"version", 'V', quorlan::option_argument::none, version},
 }};
+
+// The exit status of a failure, said on standard error.
+int report(const quorlan::diagrams_failure& failure) {
+  if (failure.bad_usage) return quorlan::usage_error(program, failure.message);
+  std::fprintf(stderr, "%s: %s\n", program.data(), failure.message.c_str());
+  return 1;
+}
+
+// Takes the value of a combination or units option; the reason it is bad,
+// or empty. Throws diagrams_failure when a combinations file cannot be read.
+std::string take_case_option(const quorlan::given_option& option,
+                             quorlan::diagrams_options& options) {
+  if (option.id == units) return quorlan::parse_units(*option.value, options.units);
+  if (option.id == combinations) {
+    return quorlan::read_combinations_file(*option.value, options.combinations);
+  }
+  return quorlan::parse_combination(*option.value, options.combinations.emplace_back());
+}
 
 }  // namespace
 
@@ -80,8 +113,22 @@ int main(int argc, char** argv) {
       case csv:
         options.csv_path = *option.value;
         break;
+      case combination:
+      case combinations:
+      case units: {
+        std::string reason;
+        try {
+          reason = take_case_option(option, options);
+        } catch (const quorlan::diagrams_failure& failure) {
+          return report(failure);
+        }
+        if (!reason.empty()) return quorlan::usage_error(program, reason);
+        break;
+      }
     }
   }
+  std::string clash = quorlan::check_combination_names(options.combinations, {});
+  if (!clash.empty()) return quorlan::usage_error(program, clash);
   if (line.operands.size() > 1) {
     return quorlan::usage_error(program, quorlan::extra_operand(line.operands[1]));
   }
@@ -92,8 +139,7 @@ int main(int argc, char** argv) {
   try {
     quorlan::run_diagrams(options);
   } catch (const quorlan::diagrams_failure& failure) {
-    std::fprintf(stderr, "%s: %s\n", program.data(), failure.message.c_str());
-    return 1;
+    return report(failure);
   }
   return quorlan::close_standard_output(program, 0);
 }

@@ -388,6 +388,51 @@ TEST(ResultsDatabaseDiagrams, DrawsTheDatabaseWithTheListingsCasesAndDigits) {
   EXPECT_NE(table.find("\r\n20,102,B,3,5,0,0,11,2,3,4,5,6\r\n"), std::string::npos) << table;
 }
 
+// A combination of the database's cases names them by the listing's labels,
+// and its lines are the superposition of theirs at full precision.
+TEST(ResultsDatabaseDiagrams, CombinesTheCasesByTheListingsLabels) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  testing::process_result run = testing::run_diagrams(
+      {"results.sqlite", "--combination=U=1*20+2*10", "--csv", "table.csv"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(dir.read("diagrams.html").find("<option value=\"U\">combination U</option>"),
+            std::string::npos);
+  // Element 102's end A: case 20's -2.2E+01 -2.0E+00 -3.0E+00 -4.0E+00
+  // -5.0E+00 -6.0E+00 plus twice case 10's 3.000001E+01 1.0E+00 1.0E+01
+  // 0.0E+00 0.0E+00 6.0E+00.
+  std::string table = dir.read("table.csv");
+  std::string prefix = "\r\nU,102,A,2,2.5,0.1234567,0,";
+  std::size_t at = table.find(prefix);
+  ASSERT_NE(at, std::string::npos) << table;
+  std::string row = table.substr(at + prefix.size(), table.find('\r', at + 2) - at - prefix.size());
+  std::vector<double> got;
+  for (std::size_t from = 0; from <= row.size();) {
+    std::size_t comma = std::min(row.find(',', from), row.size());
+    got.push_back(std::strtod(row.substr(from, comma - from).c_str(), nullptr));
+    from = comma + 1;
+  }
+  const std::vector<double> expected = {1 * -22.0 + 2 * std::strtod("3.000001E+01", nullptr),
+                                        1 * -2.0 + 2 * 1.0,
+                                        1 * -3.0 + 2 * 10.0,
+                                        1 * -4.0 + 2 * 0.0,
+                                        1 * -5.0 + 2 * 0.0,
+                                        1 * -6.0 + 2 * 6.0};
+  ASSERT_EQ(got.size(), expected.size()) << row;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(expected[i]))
+        << row;
+  }
+  testing::process_result unknown =
+      testing::run_diagrams({"results.sqlite", "--combination=U=1*1", "-o", "x.html"}, dir.path());
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "quorlan-diagrams: combination 'U' names load case '1', which the results do not "
+            "hold\nTry 'quorlan-diagrams --help'.\n");
+  EXPECT_FALSE(dir.exists("x.html"));
+}
+
 // The CSV numbers read back with strtod as the database's doubles.
 TEST(ResultsDatabaseDiagrams, WritesCsvNumbersThatReadBackAsTheDatabasesDoubles) {
   testing::scratch_dir dir;

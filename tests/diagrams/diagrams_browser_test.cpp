@@ -211,45 +211,80 @@ TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
     SCOPED_TRACE(name);
     std::string_view svg = diagram(dom, name);
     EXPECT_EQ(count(svg, "<path class=\"curve\""), 2u);  // load cases 1 and 2
-    EXPECT_EQ(count(svg, "<path class=\"curve\" data-curve=\"1\""), 1u);
-    EXPECT_EQ(count(svg, "<path class=\"curve\" data-curve=\"2\""), 1u);
+    EXPECT_EQ(count(svg, "<path class=\"curve\" data-case=\"1\""), 1u);
+    EXPECT_EQ(count(svg, "<path class=\"curve\" data-case=\"2\""), 1u);
     bool has_envelope = name == "BM1" || name == "shear1";
     EXPECT_EQ(count(svg, "<path class=\"envelope\""), has_envelope ? 1u : 0u);
   }
   // From the example listing: the first line with each largest value.
   for (const char* row : {
-           "<tr id=\"largest-BM1\"><td>BM1</td><td>150</td><td>102</td><td>3</td><td>5</td>"
-           "<td>1</td></tr>",
-           "<tr id=\"largest-BM2\"><td>BM2</td><td>15</td><td>102</td><td>3</td><td>5</td>"
-           "<td>1</td></tr>",
-           "<tr id=\"largest-shear1\"><td>shear1</td><td>60</td><td>101</td><td>1</td><td>0</td>"
-           "<td>1</td></tr>",
-           "<tr id=\"largest-shear2\"><td>shear2</td><td>3</td><td>101</td><td>1</td><td>0</td>"
-           "<td>1</td></tr>",
+           "<tr id=\"largest-BM1\"><td>BM1</td><td>1.5000e+02</td><td>102</td><td>3</td>"
+           "<td>5.0000e+00</td><td>1</td></tr>",
+           "<tr id=\"largest-BM2\"><td>BM2</td><td>1.5000e+01</td><td>102</td><td>3</td>"
+           "<td>5.0000e+00</td><td>1</td></tr>",
+           "<tr id=\"largest-shear1\"><td>shear1</td><td>6.0000e+01</td><td>101</td><td>1</td>"
+           "<td>0.0000e+00</td><td>1</td></tr>",
+           "<tr id=\"largest-shear2\"><td>shear2</td><td>3.0000e+00</td><td>101</td><td>1</td>"
+           "<td>0.0000e+00</td><td>1</td></tr>",
        }) {
     EXPECT_NE(dom.find(row), std::string::npos) << row;
   }
   EXPECT_NE(dom.find("4 elements · 5 grids · 2 load cases · 16 force lines"), std::string::npos);
-  // The envelope table: grid, x, |BM1| with its load case and element, then |shear1|'s.
-  struct table_row {
-    std::string cells;
-    double bm1;
-    double shear1;
+  // The envelope tables, largest first: grid, x y z, the largest value with
+  // its load case and element, the smallest with theirs, then the |max| of
+  // absolute_values.out, which agrees.
+  auto row_of = [](const std::string& grid, const std::string& x, const std::string& governing,
+                   const std::string& file) {
+    return "<tr><td>" + grid + "</td><td>" + x + "</td><td>0.0000e+00</td><td>0.0000e+00</td>" +
+           governing + "<td>" + file + "</td></tr>";
   };
-  const std::vector<table_row> rows = {
-      {"<td>1</td><td>0</td><td>0</td><td>–</td><td>–</td><td>60</td><td>1</td><td>101</td>", 0,
-       60},
-      {"<td>2</td><td>2.5</td><td>112.5</td><td>1</td><td>101</td><td>30</td><td>1</td>"
-       "<td>101</td>",
-       112.5, 30},
-      {"<td>3</td><td>5</td><td>150</td><td>1</td><td>102</td><td>20</td><td>2</td><td>102</td>",
-       150, 20},
-      {"<td>4</td><td>7.5</td><td>112.5</td><td>1</td><td>103</td><td>30</td><td>1</td>"
-       "<td>103</td>",
-       112.5, 30},
-      {"<td>5</td><td>10</td><td>0</td><td>–</td><td>–</td><td>60</td><td>1</td><td>104</td>", 0,
-       60},
+  const std::vector<std::string> bm1_rows = {
+      row_of("3", "5.0000e+00",
+             "<td>1.5000e+02</td><td>1</td><td>102</td><td>1.5000e+02</td><td>1</td><td>102</td>",
+             "1.5000e+02"),
+      row_of("2", "2.5000e+00",
+             "<td>1.1250e+02</td><td>1</td><td>101</td><td>8.7500e+01</td><td>2</td><td>101</td>",
+             "1.1250e+02"),
+      row_of("4", "7.5000e+00",
+             "<td>1.1250e+02</td><td>1</td><td>103</td><td>8.7500e+01</td><td>2</td><td>103</td>",
+             "1.1250e+02"),
+      row_of("1", "0.0000e+00",
+             "<td>0.0000e+00</td><td>1</td><td>101</td><td>0.0000e+00</td><td>1</td><td>101</td>",
+             "0.0000e+00"),
+      row_of("5", "1.0000e+01",
+             "<td>0.0000e+00</td><td>1</td><td>104</td><td>0.0000e+00</td><td>1</td><td>104</td>",
+             "0.0000e+00"),
   };
+  const std::vector<std::string> shear1_rows = {
+      row_of("1", "0.0000e+00",
+             "<td>6.0000e+01</td><td>1</td><td>101</td><td>4.0000e+01</td><td>2</td><td>101</td>",
+             "6.0000e+01"),
+      row_of("5", "1.0000e+01",
+             "<td>-4.0000e+01</td><td>2</td><td>104</td><td>-6.0000e+01</td><td>1</td><td>104</td>",
+             "6.0000e+01"),
+      row_of("2", "2.5000e+00",
+             "<td>3.0000e+01</td><td>1</td><td>101</td><td>3.0000e+01</td><td>1</td><td>101</td>",
+             "3.0000e+01"),
+      row_of("4", "7.5000e+00",
+             "<td>-3.0000e+01</td><td>1</td><td>103</td><td>-3.0000e+01</td><td>1</td><td>103</td>",
+             "3.0000e+01"),
+      row_of("3", "5.0000e+00",
+             "<td>2.0000e+01</td><td>2</td><td>102</td><td>-2.0000e+01</td><td>2</td><td>103</td>",
+             "2.0000e+01"),
+  };
+  for (const auto& [table, rows] :
+       {std::pair{"envelope-BM1", bm1_rows}, std::pair{"envelope-shear1", shear1_rows}}) {
+    std::size_t at = dom.find(std::string("id=\"") + table + "\"");
+    ASSERT_NE(at, std::string::npos) << table;
+    for (const std::string& row : rows) {
+      std::size_t next = dom.find(row, at);
+      EXPECT_NE(next, std::string::npos) << row;
+      at = next;
+    }
+  }
+  // The |max| of absolute_values.out, grid by grid, which the tables show.
+  const std::vector<std::pair<double, double>> file_values = {
+      {0, 60}, {112.5, 30}, {150, 20}, {112.5, 30}, {0, 60}};
   std::vector<envelope_line> file;
   std::string text = dir_.read("absolute_values.out");
   for (std::size_t at = 0; at < text.size();) {
@@ -258,11 +293,10 @@ TEST_F(DiagramsBrowser, BuildsTheFourDiagramsAndTheHeadingOfTheExample) {
         read_envelope_line(std::string_view(text).substr(at, end - at), file.emplace_back()));
     at = end + 1;
   }
-  ASSERT_EQ(file.size(), rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_NE(dom.find("<tr>" + rows[i].cells + "</tr>"), std::string::npos) << rows[i].cells;
-    EXPECT_EQ(file[i].bm1, rows[i].bm1);
-    EXPECT_EQ(file[i].shear1, rows[i].shear1);
+  ASSERT_EQ(file.size(), file_values.size());
+  for (std::size_t i = 0; i < file.size(); ++i) {
+    EXPECT_EQ(file[i].bm1, file_values[i].first);
+    EXPECT_EQ(file[i].shear1, file_values[i].second);
   }
 }
 
@@ -294,11 +328,11 @@ TEST_F(DiagramsBrowser, DrawsCurvesThatShowOnTheScreen) {
 // on a part that the page does not have yet is skipped, saying which.
 
 TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
-  constexpr std::string_view entry = ".legend button[data-curve=\"1\"]";
+  constexpr std::string_view entry = ".legend button[data-case=\"1\"]";
   constexpr std::string_view plot = "#diagram-BM1";
   const std::string curves_hidden =
-      "[...document.querySelectorAll('path.curve[data-curve=\"1\"]')]"
-      ".every(path => path.classList.contains('hidden'))";
+      "[...document.querySelectorAll('path.curve[data-case=\"1\"]')]"
+      ".every(path => path.classList.contains('off'))";
   rgb_image before = page_->screenshot_of(plot);
   ASSERT_GT(pixels_of(before, first_case), 100u);
   ASSERT_GT(pixels_of(before, second_case), 100u);
@@ -310,7 +344,7 @@ TEST_F(DiagramsBrowser, ALegendEntryHidesItsLoadCaseAndShowsItAgain) {
                            "').getAttribute('aria-pressed')")
                 .as_string(),
             "false");
-  EXPECT_TRUE(page_->evaluate(shown("path.curve[data-curve=\"2\"]")).as_bool());
+  EXPECT_TRUE(page_->evaluate(shown("path.curve[data-case=\"2\"]")).as_bool());
   rgb_image hidden = page_->screenshot_of(plot);
   EXPECT_GT(changed_pixels(before, hidden), 100u);
   EXPECT_LT(pixels_of(hidden, first_case), 10u);
@@ -329,11 +363,11 @@ TEST_F(DiagramsBrowser, HoveringACurvePointNamesItsLine) {
     std::string tooltip;
   };
   const hover hovers[] = {
-      {"#diagram-BM1 path.curve[data-curve=\"1\"]",
+      {"#diagram-BM1 path.curve[data-case=\"1\"]",
        "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 112.5"},
-      {"#diagram-BM1 path.curve[data-curve=\"2\"]",
+      {"#diagram-BM1 path.curve[data-case=\"2\"]",
        "load case 2 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 BM1 87.5"},
-      {"#diagram-shear1 path.curve[data-curve=\"1\"]",
+      {"#diagram-shear1 path.curve[data-case=\"1\"]",
        "load case 1 \u00b7 element 101 \u00b7 grid 2 \u00b7 x 2.5 \u00b7 shear1 30"},
   };
   for (const hover& each : hovers) {

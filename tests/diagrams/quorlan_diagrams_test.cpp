@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -101,18 +102,57 @@ TEST(QuorlanDiagrams, DrawsTheResultsOfAFolder) {
             std::string::npos);
   for (const char* part : {
            "2 elements · 3 grids · 1 load case · 4 force lines",
-           "<tr id=\"largest-BM1\"><td>BM1</td><td>-40</td><td>1</td><td>10</td><td>0</td>"
-           "<td>1</td></tr>",
-           "<tr id=\"largest-BM2\"><td>BM2</td><td>-5</td><td>2</td><td>11</td><td>1</td>"
-           "<td>1</td></tr>",
-           "<tr id=\"largest-shear1\"><td>shear1</td><td>20</td><td>1</td><td>10</td><td>0</td>"
-           "<td>1</td></tr>",
-           "<tr><td>11</td><td>1</td><td>30</td><td>1</td><td>1</td><td>20</td><td>1</td>"
-           "<td>1</td></tr>",
-           "<tr><td>12</td><td>3</td><td>0</td><td>–</td><td>–</td><td>10</td><td>1</td>"
-           "<td>2</td></tr>",
+           // One form per column: five significant digits, as %.4e writes them.
+           "<tr id=\"largest-BM1\"><td>BM1</td><td>-4.0000e+01</td><td>1</td><td>10</td>"
+           "<td>0.0000e+00</td><td>1</td></tr>",
+           "<tr id=\"largest-BM2\"><td>BM2</td><td>-5.0000e+00</td><td>2</td><td>11</td>"
+           "<td>1.0000e+00</td><td>1</td></tr>",
+           "<tr id=\"largest-shear1\"><td>shear1</td><td>2.0000e+01</td><td>1</td><td>10</td>"
+           "<td>0.0000e+00</td><td>1</td></tr>",
+           // No units claimed.
+           "<th>x</th>",
+           "<text x=\"384\" y=\"274\" text-anchor=\"middle\" class=\"title\">x</text>",
+           // One curve, named by its load case, and the selector.
+           "<path class=\"curve\" data-case=\"1\" stroke=\"#1f77b4\"",
+           "<select id=\"case-select\"><option value=\"all\">every drawn curve</option>"
+           "<option value=\"1\">load case 1</option><option value=\"none\">the envelope "
+           "alone</option></select>",
        }) {
     EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  // The envelope tables, largest first: grid, x y z, the largest value with
+  // its load case and element, the smallest with theirs, and the file's.
+  const std::vector<std::string> bm1_rows = {
+      "<tr><td>10</td><td>0.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+      "<td>-4.0000e+01</td><td>1</td><td>1</td><td>-4.0000e+01</td><td>1</td><td>1</td>"
+      "<td>4.0000e+01</td></tr>",
+      "<tr><td>11</td><td>1.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+      "<td>3.0000e+01</td><td>1</td><td>1</td><td>3.0000e+01</td><td>1</td><td>1</td>"
+      "<td>3.0000e+01</td></tr>",
+      "<tr><td>12</td><td>3.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+      "<td>0.0000e+00</td><td>1</td><td>2</td><td>0.0000e+00</td><td>1</td><td>2</td>"
+      "<td>0.0000e+00</td></tr>",
+  };
+  const std::vector<std::string> shear1_rows = {
+      "<tr><td>10</td><td>0.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+      "<td>2.0000e+01</td><td>1</td><td>1</td><td>2.0000e+01</td><td>1</td><td>1</td>"
+      "<td>2.0000e+01</td></tr>",
+      "<tr><td>11</td><td>1.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+      "<td>2.0000e+01</td><td>1</td><td>1</td><td>-1.0000e+01</td><td>1</td><td>2</td>"
+      "<td>2.0000e+01</td></tr>",
+      "<tr><td>12</td><td>3.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+      "<td>-1.0000e+01</td><td>1</td><td>2</td><td>-1.0000e+01</td><td>1</td><td>2</td>"
+      "<td>1.0000e+01</td></tr>",
+  };
+  for (const auto& [table, rows] :
+       {std::pair{"envelope-BM1", bm1_rows}, std::pair{"envelope-shear1", shear1_rows}}) {
+    std::size_t at = page.find(std::string("<table class=\"envelope\" id=\"") + table);
+    ASSERT_NE(at, std::string::npos) << table;
+    for (const std::string& row : rows) {
+      std::size_t next = page.find(row, at);
+      EXPECT_NE(next, std::string::npos) << row;
+      at = next;
+    }
   }
   EXPECT_EQ(page.find("disagree"), std::string::npos);
   EXPECT_EQ(page.find("http"), std::string::npos);  // nothing fetched
@@ -254,6 +294,178 @@ TEST(QuorlanDiagrams, StopsAtBadInputAndLeavesNothingBehind) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, each.err);
     EXPECT_EQ(folder_listing(sub), before);
+  }
+}
+
+// The summary above as load case 1, and a load case 2 of the same elements.
+const std::string two_cases =
+    summary +
+    lines({
+        "1 \t 10 \t  0.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t  1.0000e+001 \t  2.0000e+000 "
+        "\t "
+        "-4.0000e+000 \t  5.0000e-001 \t  0.0000e+000 \t  0.0000e+000  ",
+        "1 \t 11 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t -2.0000e+001 \t  2.0000e+000 \t "
+        "-4.0000e+000 \t  5.0000e-001 \t  0.0000e+000 \t  0.0000e+000",
+        "2 \t 11 \t  1.0000e+000 \t  0.0000e+000 \t  0.0000e+000 \t -2.0000e+001 \t  3.0000e+000 "
+        "\t  "
+        "6.0000e+000 \t  5.0000e-001 \t  0.0000e+000 \t  0.0000e+000  ",
+        "2 \t 12 \t  3.0000e+000 \t  0.0000e+000 \t  0.0000e+000\t  5.0000e+000 \t  3.0000e+000 \t "
+        " "
+        "6.0000e+000 \t  5.0000e-001 \t  0.0000e+000 \t  0.0000e+000",
+    });
+const std::string two_case_envelopes = lines({
+    " 10 \t 0.00000e+000 \t 4.00000e+001 \t 2.00000e+001 ",
+    " 11 \t 1.00000e+000 \t 3.00000e+001 \t 2.00000e+001 ",
+    " 12 \t 3.00000e+000 \t 5.00000e+000 \t 1.00000e+001 ",
+});
+
+// A CSV row of a combination, its numbers as printf's "%.17g" writes them.
+std::string csv_row(const std::string& label, const std::string& place,
+                    const std::vector<double>& forces) {
+  std::string row = label + "," + place;
+  for (double force : forces) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", force);
+    row += std::string(",") + text;
+  }
+  return row + "\r\n";
+}
+
+TEST(QuorlanDiagrams, SuperposesTheCasesOfACombination) {
+  scratch_dir dir;
+  dir.write("beam_summary.out", two_cases);
+  dir.write("absolute_values.out", two_case_envelopes);
+  dir.write("more.txt", "# serviceability\nD = 0.1*1 + 0.2*2\n\n");
+  process_result run = run_diagrams(
+      {"--combination", "ULS=1.5*1+2*2", "--combinations", "more.txt", "--csv", "t.csv"},
+      dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out + run.err, "");
+  // ULS by hand: element 1's end A has BM1 1.5 * -40 + 2 * 10 = -40, BM2
+  // 1.5 * 1 + 2 * 2 = 5.5, shear1 1.5 * 20 + 2 * -4 = 22, shear2
+  // 1.5 * 2 + 2 * 0.5 = 4; D's sums are not exact in binary and are
+  // written to full precision.
+  std::string place_1a = "1,A,10,0,0,0";
+  std::string place_1b = "1,B,11,1,0,0";
+  std::string place_2a = "2,A,11,1,0,0";
+  std::string place_2b = "2,B,12,3,0,0";
+  EXPECT_EQ(dir.read("t.csv"),
+            "load_case,element,end,grid,x,y,z,BM1,BM2,shear1,shear2,value5,value6\r\n"
+            "1,1,A,10,0,0,0,-40,1,20,2,0,0\r\n"
+            "1,1,B,11,1,0,0,30,1,20,2,0,0\r\n"
+            "1,2,A,11,1,0,0,30,-5,-10,2,0,0\r\n"
+            "1,2,B,12,3,0,0,0,-5,-10,2,0,0\r\n"
+            "2,1,A,10,0,0,0,10,2,-4,0.5,0,0\r\n"
+            "2,1,B,11,1,0,0,-20,2,-4,0.5,0,0\r\n"
+            "2,2,A,11,1,0,0,-20,3,6,0.5,0,0\r\n"
+            "2,2,B,12,3,0,0,5,3,6,0.5,0,0\r\n"
+            "ULS,1,A,10,0,0,0,-40,5.5,22,4,0,0\r\n"
+            "ULS,1,B,11,1,0,0,5,5.5,22,4,0,0\r\n"
+            "ULS,2,A,11,1,0,0,5,-1.5,-3,4,0,0\r\n"
+            "ULS,2,B,12,3,0,0,10,-1.5,-3,4,0,0\r\n" +
+                csv_row("D", place_1a,
+                        {0.1 * -40 + 0.2 * 10, 0.1 * 1 + 0.2 * 2, 0.1 * 20 + 0.2 * -4,
+                         0.1 * 2 + 0.2 * 0.5, 0, 0}) +
+                csv_row("D", place_1b,
+                        {0.1 * 30 + 0.2 * -20, 0.1 * 1 + 0.2 * 2, 0.1 * 20 + 0.2 * -4,
+                         0.1 * 2 + 0.2 * 0.5, 0, 0}) +
+                csv_row("D", place_2a,
+                        {0.1 * 30 + 0.2 * -20, 0.1 * -5 + 0.2 * 3, 0.1 * -10 + 0.2 * 6,
+                         0.1 * 2 + 0.2 * 0.5, 0, 0}) +
+                csv_row("D", place_2b,
+                        {0.1 * 0 + 0.2 * 5, 0.1 * -5 + 0.2 * 3, 0.1 * -10 + 0.2 * 6,
+                         0.1 * 2 + 0.2 * 0.5, 0, 0}));
+  std::string page = dir.read("diagrams.html");
+  for (const char* part : {
+           "2 elements · 3 grids · 2 load cases · 2 combinations · 8 force lines",
+           "superposition holds for a linear analysis",
+           "<li><code>ULS = 1.5 × 1 + 2 × 2</code></li><li><code>D = 0.1 × 1 + 0.2 × 2</code>",
+           "<option value=\"ULS\">combination ULS</option>",
+           "<path class=\"curve\" data-kind=\"combination\" data-case=\"ULS\"",
+           "<path class=\"curve\" data-kind=\"combination\" data-case=\"D\"",
+           // Grid 12's BM1 runs from 0 (case 1) to ULS's 10, which governs
+           // the largest; the file's |max| is the cases' 5.
+           "<tr><td>12</td><td>3.0000e+00</td><td>0.0000e+00</td><td>0.0000e+00</td>"
+           "<td>1.0000e+01</td><td>ULS</td><td>2</td><td>0.0000e+00</td><td>1</td><td>2</td>"
+           "<td>5.0000e+00</td></tr>",
+           // The largest |shear1| is ULS's 22 at element 1's end A.
+           "<tr id=\"largest-shear1\"><td>shear1</td><td>2.2000e+01</td><td>1</td><td>10</td>"
+           "<td>0.0000e+00</td><td>ULS</td></tr>",
+       }) {
+    EXPECT_NE(page.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(page.find("disagree"), std::string::npos);
+}
+
+TEST(QuorlanDiagrams, RefusesABadCombinationAndWritesNothing) {
+  struct row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<row> rows = {
+      {{"--combination", "ULS"}, usage("bad combination 'ULS': NAME=EXPR expected")},
+      {{"--combination=U=x*1"}, usage("bad combination 'U=x*1': bad factor 'x'")},
+      {{"--combination=U=1*1*2"},
+       usage("bad combination 'U=1*1*2': '+' or '-' expected before "
+             "'*2'")},
+      {{"--combination=U=1*3"},
+       usage("combination 'U' names load case '3', which the results do not hold")},
+      {{"--combination=U=1*1", "--combination=U=2*2"}, usage("combination 'U' given twice")},
+      {{"--combination=2=1*1"}, usage("combination '2' is named as a load case")},
+      {{"--combinations", "bad.txt"},
+       usage("bad.txt:2: bad combination 'B=1*1+': a factor expected before ''")},
+      {{"--units=kN"}, usage("bad units 'kN': FORCE,LENGTH expected, such as kN,m")},
+      {{"--units", "kN,m,s"}, usage("bad units 'kN,m,s': FORCE,LENGTH expected, such as kN,m")},
+  };
+  scratch_dir dir;
+  dir.write("beam_summary.out", two_cases);
+  dir.write("absolute_values.out", two_case_envelopes);
+  dir.write("bad.txt", "A=1*1\nB=1*1+ # cut short\n");
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.err);
+    std::vector<std::string> args = each.args;
+    args.insert(args.end(), {"--csv", "t.csv"});
+    process_result run = run_diagrams(args, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, each.err);
+    EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out bad.txt beam_summary.out");
+  }
+}
+
+TEST(QuorlanDiagrams, StopsWhenACombinationLacksALineOrItsFile) {
+  scratch_dir dir;
+  // Element 2 has no load case 2.
+  dir.write("beam_summary.out", two_cases.substr(0, two_cases.rfind("2 \t 11")));
+  dir.write("absolute_values.out", two_case_envelopes);
+  process_result run = run_diagrams({"--combination=U=1*1+1*2", "--csv", "t.csv"}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "quorlan-diagrams: combination 'U': element 2 has no pair of lines in load case 2\n");
+  process_result missing = run_diagrams({"--combinations=none.txt"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "quorlan-diagrams: 'none.txt': No such file or directory\n");
+  EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out");
+}
+
+TEST(QuorlanDiagrams, NamesTheUnitsGiven) {
+  scratch_dir dir;
+  write_results(dir, summary);
+  process_result run = run_diagrams({"--units=kN,m", "-o", "-"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* part : {
+           "<td>BM1 (kN·m)</td>",
+           "<td>BM2 (kN·m)</td>",
+           "<td>shear1 (kN)</td>",
+           "<td>shear2 (kN)</td>",
+           "<th>x (m)</th><th>y (m)</th><th>z (m)</th>",
+           "<h2>Envelope of BM1 (kN·m), largest first</h2>",
+           "<h2>Envelope of shear1 (kN), largest first</h2>",
+           "class=\"title\">x (m)</text>",
+           "transform=\"rotate(-90 16 119)\">BM1 (kN·m)</text>",
+           "transform=\"rotate(-90 16 119)\">shear2 (kN)</text>",
+       }) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
 }
 

@@ -21,10 +21,6 @@ void raise_largest(largest_value& largest, const largest_value& candidate) {
   if (replaces) largest = candidate;
 }
 
-void raise_governing(governing_line& governing, const governing_line& candidate) {
-  if (candidate.value > governing.value) governing = candidate;
-}
-
 // The summary holds five significant digits, absolute_values.out six: both
 // are roundings of one value when they differ by less than the two half
 // units together.
@@ -44,27 +40,40 @@ bool drawable(const summary_line& line, std::size_t quantity) {
   return std::isfinite(line.position[0]) && std::isfinite(line.forces[quantity]);
 }
 
-// The largest |BM1| or |shear1| of absolute_values.out per column.
-reduced_curve envelope_band(const grid_index& grids, std::size_t columns, bool shear) {
-  column_reducer reducer(grids.x_axis.low, grids.x_axis.high, columns);
-  for (std::size_t row = 0; row < grids.rows.size(); ++row) {
-    const envelope_line& grid = grids.rows[row];
-    double value = shear ? grid.shear1 : grid.bm1;
-    if (*grids.first_row.get(grid.grid) != row || !std::isfinite(grid.x) || !std::isfinite(value)) {
-      continue;
+// Each grid's largest |value| over the cases alone, which is what
+// absolute_values.out holds.
+void note_case_sizes(const std::vector<grid_extremes>& extremes,
+                     std::vector<std::array<double, envelope_count>>& sizes) {
+  for (std::size_t row = 0; row < extremes.size(); ++row) {
+    for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+      sizes[row][envelope] = extremes[row].forces[envelope].size();
     }
-    reducer.add({grid.x, value, 0, grid.grid, 0, other_end::none, row});
   }
-  reducer.join(grids.x_axis.low, grids.x_axis.high);
-  return reducer.result();
+}
+
+void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
+  if (!later) return;
+  if (merged) {
+    merged->merge_later(*later);
+  } else {
+    merged = std::move(later);
+  }
+}
+
+// The load case or combination each curve slot draws.
+std::array<std::uint32_t, curve_slots> slot_cases(const load_case_table& cases,
+                                                  const curve_slot_map& slots) {
+  std::array<std::uint32_t, curve_slots> numbers{};
+  for (std::uint32_t number = 1; number <= cases.count(); ++number) {
+    std::optional<std::size_t> slot = cases.is_combination(number)
+                                          ? slots.of_combination(number - cases.file_cases() - 1)
+                                          : slots.of_case(number);
+    if (slot) numbers[*slot] = number;
+  }
+  return numbers;
 }
 
 }  // namespace
-
-std::string case_label(const std::vector<std::string>& labels, std::uint32_t number) {
-  if (number >= 1 && number <= labels.size()) return labels[number - 1];
-  return std::to_string(number);
-}
 
 const char* quantity_name(std::size_t quantity) {
   static constexpr std::array<const char*, diagram_count> names = {"BM1", "BM2", "shear1",
@@ -86,12 +95,23 @@ grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(g
   x_axis = make_axis(low, high, false);
 }
 
-results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns,
+results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns, gather_plan plan,
                                    id_table<std::uint32_t> cases_before, std::size_t part)
     : grids_(grids),
       columns_(columns),
+      plan_(std::move(plan)),
+      kept_(plan_.kept_cases),
       pairs_seen_(std::move(cases_before)),
       sequence_(std::uint64_t{part} << part_shift) {}
+
+results_gatherer results_gatherer::for_combinations(const grid_index& grids, std::size_t columns,
+                                                    gather_plan plan, std::size_t parts,
+                                                    std::uint32_t file_cases) {
+  plan.kept_cases.clear();
+  results_gatherer gatherer(grids, columns, std::move(plan), {}, parts);
+  gatherer.first_combination_ = file_cases + 1;
+  return gatherer;
+}
 
 std::string results_gatherer::add(const summary_line& line) {
   return add_numbered(line, std::nullopt);
@@ -105,7 +125,7 @@ std::string results_gatherer::add(const summary_line& line, std::uint32_t load_c
 std::string results_gatherer::add_numbered(const summary_line& line,
                                            std::optional<std::uint32_t> load_case) {
   // Made here, on the thread that reads the part.
-  if (governing_.empty()) governing_.resize(grids_.rows.size());
+  if (extremes_.empty()) extremes_.resize(grids_.rows.size());
   const std::size_t* row = grids_.first_row.get(line.grid);
   if (row == nullptr) {
     return "grid " + std::to_string(line.grid) + " is not in " +
@@ -127,7 +147,16 @@ std::string results_gatherer::add_numbered(const summary_line& line,
   pending_a_.reset();
   take(a, &line);
   take({line, a.load_case, *row}, &a.line);
+  kept_.keep({a.line, line}, a.load_case);
   return {};
+}
+
+void results_gatherer::add_combination(std::size_t combination, const element_pair& pair) {
+  if (extremes_.empty()) extremes_.resize(grids_.rows.size());
+  auto number = static_cast<std::uint32_t>(first_combination_ + combination);
+  // The pair's grids are those of the summary's lines, which were found.
+  take({pair.a, number, *grids_.first_row.get(pair.a.grid)}, &pair.b);
+  take({pair.b, number, *grids_.first_row.get(pair.b.grid)}, &pair.a);
 }
 
 void results_gatherer::finish() {
@@ -137,28 +166,34 @@ void results_gatherer::finish() {
 
 void results_gatherer::take(const numbered_line& numbered, const summary_line* partner) {
   const summary_line& line = numbered.line;
-  ++force_lines_;
-  load_cases_ = std::max(load_cases_, numbered.load_case);
+  if (first_combination_ == 0) {
+    ++force_lines_;
+    load_cases_ = std::max(load_cases_, numbered.load_case);
+  }
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     raise_largest(largest_[quantity], {line.forces[quantity], line.element, line.grid,
                                        line.position[0], numbered.load_case});
   }
-  governing_pair& governing = governing_[numbered.grid_row];
-  raise_governing(governing.bm1, {std::fabs(line.forces[bm1]), line.element, numbered.load_case});
-  raise_governing(governing.shear1,
-                  {std::fabs(line.forces[shear1]), line.element, numbered.load_case});
+  grid_extremes& grid = extremes_[numbered.grid_row];
+  if (!grid.reached) grid.position = line.position;
+  grid.reached = true;
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    grid.forces[envelope].widen(line.forces[envelope_force(envelope)], line.element,
+                                numbered.load_case);
+  }
   draw(numbered, partner);
 }
 
 void results_gatherer::draw(const numbered_line& numbered, const summary_line* partner) {
   const summary_line& line = numbered.line;
-  std::size_t slot = std::min(numbered.load_case, own_curves + 1) - 1;
+  std::optional<std::size_t> slot = slot_of(numbered.load_case);
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     if (!drawable(line, quantity)) {
-      ++left_out_;
+      if (first_combination_ == 0) ++left_out_;
       continue;
     }
-    std::optional<column_reducer>& reducer = reducers_[quantity][slot];
+    if (!slot) continue;
+    std::optional<column_reducer>& reducer = reducers_[quantity][*slot];
     if (!reducer) reducer.emplace(grids_.x_axis.low, grids_.x_axis.high, columns_);
     reducer->add({line.position[0], line.forces[quantity], line.element, line.grid,
                   numbered.load_case, where_partner_lies(line, partner), sequence_++});
@@ -169,12 +204,25 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
   }
 }
 
-results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts) {
+std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) const {
+  if (first_combination_ == 0) return plan_.slots.of_case(load_case);
+  return plan_.slots.of_combination(load_case - first_combination_);
+}
+
+std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
+  std::uint32_t cases = 0;
+  for (const results_gatherer& part : parts) cases = std::max(cases, part.load_cases());
+  return cases;
+}
+
+results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
+                             load_case_table cases) {
   results_overview overview;
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
-  std::vector<results_gatherer::governing_pair> governing(grids.rows.size());
+  std::vector<grid_extremes> extremes(grids.rows.size());
+  std::vector<std::array<double, envelope_count>> case_sizes(grids.rows.size());
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
   for (results_gatherer& part : parts) {
     overview.force_lines += part.force_lines_;
@@ -184,26 +232,25 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       raise_largest(overview.largest[quantity], part.largest_[quantity]);
       for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-        std::optional<column_reducer>& later = part.reducers_[quantity][slot];
-        std::optional<column_reducer>& merged = reducers[quantity][slot];
-        if (!later) continue;
-        if (merged) {
-          merged->merge_later(*later);
-        } else {
-          merged = std::move(later);
-        }
+        merge_later(reducers[quantity][slot], part.reducers_[quantity][slot]);
       }
     }
-    for (std::size_t row = 0; row < part.governing_.size(); ++row) {
-      raise_governing(governing[row].bm1, part.governing_[row].bm1);
-      raise_governing(governing[row].shear1, part.governing_[row].shear1);
+    if (part.first_combination_ != 0) note_case_sizes(extremes, case_sizes);
+    for (std::size_t row = 0; row < part.extremes_.size(); ++row) {
+      extremes[row].widen(part.extremes_[row]);
     }
   }
+  if (parts.empty() || parts.back().first_combination_ == 0) note_case_sizes(extremes, case_sizes);
+  overview.cases = cases.count() > 0 ? std::move(cases) : load_case_table(overview.load_cases, {});
+  overview.slot_cases =
+      slot_cases(overview.cases, parts.empty() ? curve_slot_map{} : parts.front().plan_.slots);
   for (std::size_t row = 0; row < grids.rows.size(); ++row) {
-    grid_envelope grid{grids.rows[row], governing[row].bm1, governing[row].shear1, true};
-    grid.agrees = same_value(grid.bm1.value, grid.file.bm1) &&
-                  same_value(grid.shear1.value, grid.file.shear1);
-    if (!grid.agrees) ++overview.disagreements;
+    grid_envelope grid{grids.rows[row],
+                       extremes[row],
+                       case_sizes[row],
+                       {same_value(case_sizes[row][0], grids.rows[row].bm1),
+                        same_value(case_sizes[row][1], grids.rows[row].shear1)}};
+    if (!grid.agrees[0] || !grid.agrees[1]) ++overview.disagreements;
     overview.grids.push_back(grid);
   }
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
@@ -213,7 +260,10 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
       }
     }
   }
-  overview.envelopes = {envelope_band(grids, columns, false), envelope_band(grids, columns, true)};
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    overview.bands[envelope] =
+        make_envelope_band(overview.grids, envelope, grids.x_axis.low, grids.x_axis.high, columns);
+  }
   return overview;
 }
 

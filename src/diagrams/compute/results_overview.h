@@ -1,7 +1,9 @@
 // What the page shows, gathered from the two result files in one pass over
-// beam_summary.out: the counts, the largest values, the envelope of every
-// grid with the line that governs it, and the diagrams' curves reduced to
-// their pixel columns.
+// beam_summary.out: the counts, the largest values, the signed envelope of
+// every grid with the lines that govern it, and the diagrams' curves
+// reduced to their pixel columns; the load combinations are formed from the
+// kept lines of their cases once the pass is done, and gathered as one more
+// part.
 //
 // The result files do not mark the listing's load cases: the k-th pair of
 // lines (end A, end B) of an element in beam_summary.out is taken as load
@@ -15,9 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "diagrams/compute/case_table.h"
 #include "diagrams/compute/column_reducer.h"
+#include "diagrams/compute/envelope_band.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/compute/nice_axis.h"
+#include "diagrams/compute/signed_envelope.h"
+#include "diagrams/compute/superposition.h"
 #include "results/absolute_values_out.h"
 #include "results/force_lines.h"
 
@@ -25,10 +31,6 @@ namespace quorlan {
 
 // The four drawn quantities: BM1, BM2, shear1, shear2.
 inline constexpr std::size_t diagram_count = 4;
-// Load cases 1 to 10 have a curve and a colour each; the cases after them
-// share one curve in a calm colour, so that the page stays small.
-inline constexpr std::uint32_t own_curves = 10;
-inline constexpr std::size_t curve_slots = own_curves + 1;
 
 const char* quantity_name(std::size_t quantity);
 
@@ -41,26 +43,12 @@ struct largest_value {
   std::uint32_t load_case = 0;  // 0 while no line was read
 };
 
-// The largest |value| at a grid, raised only by a strictly larger one as
-// quorlan raises it; load_case 0 when no line raised it.
-struct governing_line {
-  double value = 0;
-  std::int32_t element = 0;
-  std::uint32_t load_case = 0;
-};
-
-struct grid_envelope {
-  envelope_line file;  // the line of absolute_values.out
-  governing_line bm1;
-  governing_line shear1;
-  bool agrees = true;  // the summary's values match the file's to its digits
-};
-
 struct results_overview {
   std::uint64_t force_lines = 0;
   std::size_t elements = 0;
-  std::uint32_t load_cases = 0;
-  std::uint64_t left_out = 0;  // inf and nan values, not drawn
+  std::uint32_t load_cases = 0;  // of the summary
+  load_case_table cases;         // and the combinations
+  std::uint64_t left_out = 0;    // inf and nan values of the summary, not drawn
   std::array<largest_value, diagram_count> largest{};
   std::vector<grid_envelope> grids;
   std::size_t disagreements = 0;
@@ -68,16 +56,17 @@ struct results_overview {
   std::size_t columns = 0;
   // Per quantity and curve slot; a slot without lines has no points.
   std::array<std::array<reduced_curve, curve_slots>, diagram_count> curves;
-  // The largest |BM1| and |shear1| of absolute_values.out per column.
-  std::array<reduced_curve, 2> envelopes;
-  // The listing's label of each load case, by number from 1, when the
-  // results came from a database; empty when the cases are counted.
-  std::vector<std::string> case_labels;
+  std::array<std::uint32_t, curve_slots> slot_cases{};  // the load case of each, or 0
+  // The signed envelopes of BM1 and shear1 per column.
+  std::array<envelope_band, envelope_count> bands;
 };
 
-// How the page names load case `number` (from 1): its label in `labels`,
-// else the number.
-std::string case_label(const std::vector<std::string>& labels, std::uint32_t number);
+// What the gatherers do beside the reading: which load cases get a curve,
+// and which have their lines kept for the combinations.
+struct gather_plan {
+  curve_slot_map slots;
+  std::vector<std::uint32_t> kept_cases;  // sorted
+};
 
 // The grids of absolute_values.out and the x axis they span.
 struct grid_index {
@@ -95,8 +84,13 @@ class results_gatherer {
  public:
   // `cases_before`: each element's end-A lines in the parts before this one;
   // `part`: the part's place in the file.
-  results_gatherer(const grid_index& grids, std::size_t columns,
+  results_gatherer(const grid_index& grids, std::size_t columns, gather_plan plan = {},
                    id_table<std::uint32_t> cases_before = {}, std::size_t part = 0);
+  // The part of the combinations, after the `parts` parts of the summary
+  // with `file_cases` cases.
+  static results_gatherer for_combinations(const grid_index& grids, std::size_t columns,
+                                           gather_plan plan, std::size_t parts,
+                                           std::uint32_t file_cases);
 
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
@@ -106,27 +100,31 @@ class results_gatherer {
   std::uint32_t last_load_case() const { return last_load_case_; }
   // Takes an end-A line left without its end B at the end of the part.
   void finish();
+  // Takes the pair of combination `combination` (from 0) of an element.
+  void add_combination(std::size_t combination, const element_pair& pair);
+
+  std::uint32_t load_cases() const { return load_cases_; }
+  const case_store& kept() const { return kept_; }
 
  private:
-  friend results_overview merge_parts(const grid_index& grids,
-                                      std::vector<results_gatherer>& parts);
+  friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
+                                      load_case_table cases);
 
   struct numbered_line {
     summary_line line;
     std::uint32_t load_case;
     std::size_t grid_row;
   };
-  struct governing_pair {
-    governing_line bm1;
-    governing_line shear1;
-  };
-
   std::string add_numbered(const summary_line& line, std::optional<std::uint32_t> load_case);
   void take(const numbered_line& line, const summary_line* partner);
   void draw(const numbered_line& line, const summary_line* partner);
+  std::optional<std::size_t> slot_of(std::uint32_t load_case) const;
 
   const grid_index& grids_;
   std::size_t columns_;
+  gather_plan plan_;
+  std::uint32_t first_combination_ = 0;  // 0 in a part of the summary
+  case_store kept_;
   id_table<std::uint32_t> pairs_seen_;
   std::optional<numbered_line> pending_a_;
   std::uint64_t sequence_;
@@ -137,12 +135,16 @@ class results_gatherer {
   std::uint32_t load_cases_ = 0;
   std::uint64_t left_out_ = 0;
   std::array<largest_value, diagram_count> largest_{};
-  std::vector<governing_pair> governing_;  // per row of grids_, once a line came
+  std::vector<grid_extremes> extremes_;  // per row of grids_, once a line came
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers_;
 };
 
-// The overview of the whole file from its parts, in file order: what one
-// gatherer over the whole file would give.
-results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts);
+// The overview of the whole file from its parts, in file order (the part of
+// the combinations last): what one gatherer over the whole file would give.
+results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
+                             load_case_table cases = {});
+
+// The cases of the summary over its parts.
+std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts);
 
 }  // namespace quorlan

@@ -1,6 +1,7 @@
 // beam_summary.out as one CSV table (RFC 4180: comma-separated fields, CRLF
-// line ends, a header row) with the load case of every line and the numbers
-// in the shortest form that reads back as the same double.
+// line ends, a header row) with the load case of every line, then the lines
+// of the combinations with their names, and the numbers in the shortest
+// form that reads back as the same double.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class csv_table {
   // Writes the header row.
   explicit csv_table(output_file& file);
   void add(const summary_line& line, std::uint32_t load_case);
-  // A line whose load case has a label of the listing's.
+  // A line whose load case has a label of the listing's, or of a combination.
   void add(const summary_line& line, std::string_view load_case);
   // Writes what is left; the file is then the caller's to commit.
   void finish();

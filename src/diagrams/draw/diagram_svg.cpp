@@ -13,12 +13,13 @@ namespace quorlan {
 
 namespace {
 
-static_assert(curve_palette.size() == own_curves, "a colour for each load case with its own curve");
+static_assert(curve_palette.size() == curve_slots, "a colour for each curve");
 
-// The envelope drawn on a diagram: BM1's and shear1's, from absolute_values.out.
+// The envelope drawn on a diagram: BM1's and shear1's.
 std::optional<std::size_t> envelope_of(std::size_t quantity) {
-  if (quantity == bm1) return 0;
-  if (quantity == shear1) return 1;
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    if (envelope_force(envelope) == quantity) return envelope;
+  }
   return std::nullopt;
 }
 
@@ -34,9 +35,9 @@ nice_axis value_axis(const results_overview& overview, std::size_t quantity) {
     for (const plot_point& point : curve.points) cover(point.value);
   }
   if (std::optional<std::size_t> envelope = envelope_of(quantity)) {
-    for (const plot_point& point : overview.envelopes[*envelope].points) {
-      cover(point.value);
-      cover(-point.value);
+    for (const band_column& column : overview.bands[*envelope].columns) {
+      cover(column.high.value);
+      cover(column.low.value);
     }
   }
   if (low > high) low = high = 0;
@@ -50,7 +51,9 @@ void append_text(std::string& out, double x, double y, std::string_view anchor,
   out += "</text>";
 }
 
-void append_axes(std::string& out, const pixel_map& map, std::string_view name) {
+// `x_title` and `y_title` name the axes, with their units.
+void append_axes(std::string& out, const pixel_map& map, const std::string& x_title,
+                 const std::string& y_title) {
   out += "<g class=\"grid-lines\">";
   for (double tick : map.x.ticks) {
     double px = std::round(map.px(tick));
@@ -75,43 +78,49 @@ void append_axes(std::string& out, const pixel_map& map, std::string_view name) 
                 tick_label(map.y, tick));
   }
   append_text(out, plot_left + plot_columns / 2.0, svg_height - 8, "middle",
-              joined("x", exponent_suffix(map.x)), " class=\"title\"");
+              joined(x_title, exponent_suffix(map.x)), " class=\"title\"");
   double middle = plot_top + plot_height / 2.0;
-  append_text(out, 16, middle, "middle", joined(name, exponent_suffix(map.y)),
+  append_text(out, 16, middle, "middle", joined(y_title, exponent_suffix(map.y)),
               joined(" class=\"title\" transform=\"rotate(-90 16 ", middle, ")\""));
   out += "</g>";
 }
 
 }  // namespace
 
-void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity) {
+void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
+                        const unit_names& units) {
   std::string name = quantity_name(quantity);
   nice_axis y_axis = value_axis(overview, quantity);
   pixel_map map{overview.x_axis, y_axis};
   append_all(page, "<svg class=\"diagram\" id=\"diagram-", name, "\" width=\"", svg_width,
              "\" height=\"", svg_height, "\" viewBox=\"0 0 ", svg_width, " ", svg_height,
              "\" role=\"img\" aria-label=\"", name, " against x\">");
-  append_axes(page, map, name);
+  append_axes(page, map, with_unit("x", units.length),
+              with_unit(name, unit_of_force(units, quantity)));
   page += "<g class=\"curves\">";
   for (std::size_t slot = 0; slot < curve_slots; ++slot) {
     const reduced_curve& curve = overview.curves[quantity][slot];
     if (curve.points.empty()) continue;
-    append_all(page, "<path class=\"curve\" data-curve=\"", slot + 1, "\" stroke=\"",
-               curve_colour(slot), "\" data-fields=\"load case,element,grid,x,", name, "\" d=\"");
+    std::uint32_t number = overview.slot_cases[slot];
+    page += overview.cases.is_combination(number)
+                ? "<path class=\"curve\" data-kind=\"combination\" data-case=\""
+                : "<path class=\"curve\" data-case=\"";
+    append_escaped(page, overview.cases.label(number));
+    append_all(page, "\" stroke=\"", curve_colour(slot), "\" data-fields=\"element,grid,x,", name,
+               "\" d=\"");
     append_curve_path(page, curve, map);
     page += "\" data-p=\"";
-    append_curve_points(page, curve, overview.case_labels);
+    append_curve_points(page, curve);
     page += "\"/>";
   }
   page += "</g>";
   if (std::optional<std::size_t> envelope = envelope_of(quantity)) {
-    const reduced_curve& band = overview.envelopes[*envelope];
-    append_all(page,
-               "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,x,largest |",
-               name, "|\" d=\"");
+    const envelope_band& band = overview.bands[*envelope];
+    append_all(page, "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,x,", name,
+               ",load case,element\" d=\"");
     append_band_path(page, band, map);
     page += "\" data-p=\"";
-    append_band_points(page, band);
+    append_band_points(page, band, overview.cases);
     page += "\"/>";
   }
   page += "</svg>\n";

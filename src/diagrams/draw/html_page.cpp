@@ -1,8 +1,7 @@
 #include "diagrams/draw/html_page.h"
 
-#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <numeric>
 
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/number_text.h"
@@ -28,8 +27,65 @@ void append_cell(std::string& page, std::string_view text) {
   page += "</td>";
 }
 
-std::string case_text(const results_overview& overview, std::uint32_t load_case) {
-  return load_case == 0 ? "–" : case_label(overview.case_labels, load_case);
+void append_header_cells(std::string& page, const std::vector<std::string>& names) {
+  page += "<tr>";
+  for (const std::string& name : names) {
+    page += "<th>";
+    append_escaped(page, name);
+    page += "</th>";
+  }
+  page += "</tr>";
+}
+
+// A factor as it reads back to the same double, in the fewest digits.
+std::string factor_text(double factor) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, factor).ptr);
+}
+
+// "ULS1 = 1.35 × 1 + 1.5 × 2"
+std::string combination_text(const load_combination& combination) {
+  std::string text = combination.name + " =";
+  for (std::size_t t = 0; t < combination.terms.size(); ++t) {
+    const combination_term& term = combination.terms[t];
+    bool negative = std::signbit(term.factor);
+    if (negative || t > 0) text += negative ? " −" : " +";
+    append_all(text, " ", factor_text(std::fabs(term.factor)), " × ", term.case_label);
+  }
+  return text;
+}
+
+void append_combinations(std::string& page, const page_options& options) {
+  if (options.combinations.empty()) return;
+  page +=
+      "<p class=\"note\">Each load combination is the sum of its cases' force lines times their "
+      "factors, element by element and end by end: superposition holds for a linear analysis "
+      "only.</p><ul class=\"combinations\">";
+  for (const load_combination& combination : options.combinations) {
+    page += "<li><code>";
+    append_escaped(page, combination_text(combination));
+    page += "</code></li>";
+  }
+  page += "</ul>";
+}
+
+void append_largest_table(std::string& page, const results_overview& overview,
+                          const unit_names& units) {
+  page += "<table class=\"largest\">";
+  append_header_cells(
+      page, {"", "largest |value|", "element", "grid", with_unit("x", units.length), "load case"});
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    const largest_value& largest = overview.largest[quantity];
+    append_all(page, "<tr id=\"largest-", quantity_name(quantity), "\">");
+    append_cell(page, with_unit(quantity_name(quantity), unit_of_force(units, quantity)));
+    append_cell(page, significant_text(largest.value));
+    append_cell(page, std::to_string(largest.element));
+    append_cell(page, std::to_string(largest.grid));
+    append_cell(page, significant_text(largest.x));
+    append_cell(page, overview.cases.label(largest.load_case));
+    page += "</tr>";
+  }
+  page += "</table>";
 }
 
 // Which source was drawn, and how its load cases are known.
@@ -51,37 +107,26 @@ void append_source_note(std::string& page, const page_source& source) {
              summary_file, "</code> is taken as load case k.</p>");
 }
 
-void append_heading(std::string& page, const results_overview& overview,
-                    const page_source& source) {
+void append_heading(std::string& page, const results_overview& overview, const page_source& source,
+                    const page_options& options) {
   page += "<header><h1>Beam diagrams of <code>";
   append_escaped(page, source.name);
   page += "</code></h1><p class=\"counts\">";
   append_all(page, count_text(overview.elements, "element", "elements"), " · ",
              count_text(overview.grids.size(), "grid", "grids"), " · ",
-             count_text(overview.load_cases, "load case", "load cases"), " · ",
-             count_text(overview.force_lines, "force line", "force lines"));
-  page += "</p>";
+             count_text(overview.load_cases, "load case", "load cases"), " · ");
+  if (!options.combinations.empty()) {
+    append_all(page, count_text(options.combinations.size(), "combination", "combinations"), " · ");
+  }
+  append_all(page, count_text(overview.force_lines, "force line", "force lines"), "</p>");
   append_source_note(page, source);
+  append_combinations(page, options);
   if (overview.force_lines == 0) {
     append_all(page, "<p class=\"note\"><code>", summary_file,
                "</code> holds no force lines.</p></header>\n");
     return;
   }
-  page +=
-      "<table class=\"largest\"><tr><th></th><th>largest |value|</th><th>element</th>"
-      "<th>grid</th><th>x</th><th>load case</th></tr>";
-  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-    const largest_value& largest = overview.largest[quantity];
-    append_all(page, "<tr id=\"largest-", quantity_name(quantity), "\">");
-    append_cell(page, quantity_name(quantity));
-    append_cell(page, short_text(largest.value));
-    append_cell(page, std::to_string(largest.element));
-    append_cell(page, std::to_string(largest.grid));
-    append_cell(page, short_text(largest.x));
-    append_cell(page, case_text(overview, largest.load_case));
-    page += "</tr>";
-  }
-  page += "</table>";
+  append_largest_table(page, overview, options.units);
   if (overview.left_out > 0) {
     append_all(page, "<p class=\"note\">", count_text(overview.left_out, "value", "values"),
                " (inf or nan) of <code>", summary_file, "</code> left out of the diagrams.</p>");
@@ -89,103 +134,126 @@ void append_heading(std::string& page, const results_overview& overview,
   page += "</header>\n";
 }
 
-void append_legend(std::string& page, const results_overview& overview) {
-  page += "<div class=\"legend\">";
-  for (std::size_t slot = 0; slot < curve_slots && slot < overview.load_cases; ++slot) {
-    std::uint32_t number = static_cast<std::uint32_t>(slot + 1);
-    std::string label = "load case " + case_text(overview, number);
-    if (slot == own_curves && overview.load_cases > own_curves + 1) {
-      label = "load cases " + case_text(overview, number) + "–" +
-              case_text(overview, overview.load_cases);
-    }
-    append_all(page, "<button type=\"button\" data-curve=\"", slot + 1,
-               "\" aria-pressed=\"true\"><span class=\"swatch\" style=\"background:",
+std::string case_name(const results_overview& overview, std::uint32_t number) {
+  const char* kind = overview.cases.is_combination(number) ? "combination " : "load case ";
+  return kind + overview.cases.label(number);
+}
+
+// The cases and combinations without a curve, which only the envelope shows.
+void append_undrawn_note(std::string& page, const results_overview& overview) {
+  std::size_t drawn = 0;
+  for (std::uint32_t number : overview.slot_cases) drawn += number != 0 ? 1 : 0;
+  std::size_t undrawn = overview.cases.count() - drawn;
+  if (undrawn == 0) return;
+  append_all(page, "<p class=\"note\">", undrawn, " of the ", overview.cases.count(),
+             " load cases and combinations have no curve, as the page draws ", curve_slots,
+             " at most (the combinations first, then the cases in order): the envelope holds "
+             "them all.</p>");
+}
+
+// The selector shows every curve, one of them, or the envelope alone over
+// the envelope; a legend button hides its curves.
+void append_case_choice(std::string& page, const results_overview& overview) {
+  page +=
+      "<div class=\"cases\"><label for=\"case-select\">Show</label> <select "
+      "id=\"case-select\"><option value=\"all\">every drawn curve</option>";
+  for (std::uint32_t number : overview.slot_cases) {
+    if (number == 0) continue;
+    page += "<option value=\"";
+    append_escaped(page, overview.cases.label(number));
+    page += "\">";
+    append_escaped(page, case_name(overview, number));
+    page += "</option>";
+  }
+  page +=
+      "<option value=\"none\">the envelope alone</option></select></div>\n<div class=\"legend\">";
+  for (std::size_t slot = 0; slot < curve_slots; ++slot) {
+    std::uint32_t number = overview.slot_cases[slot];
+    if (number == 0) continue;
+    page += "<button type=\"button\" data-case=\"";
+    append_escaped(page, overview.cases.label(number));
+    append_all(page, "\" aria-pressed=\"true\"><span class=\"swatch\" style=\"background:",
                curve_colour(slot), "\"></span>");
-    append_escaped(page, label);
+    append_escaped(page, case_name(overview, number));
     page += "</button>";
   }
-  append_all(page,
-             "<button type=\"button\" data-curve=\"envelope\" aria-pressed=\"true\"><span "
-             "class=\"swatch band\"></span>envelope of ",
-             envelope_file, "</button></div>\n");
+  page +=
+      "<button type=\"button\" data-curve=\"envelope\" aria-pressed=\"true\"><span "
+      "class=\"swatch band\"></span>envelope</button></div>\n";
+  append_undrawn_note(page, overview);
 }
 
-// Each grid's share of the largest value of its column, the larger of the two.
-double table_rank(const grid_envelope& grid, double largest_bm1, double largest_shear1) {
-  double bm1 = largest_bm1 > 0 ? grid.bm1.value / largest_bm1 : 0;
-  double shear1 = largest_shear1 > 0 ? grid.shear1.value / largest_shear1 : 0;
-  double rank = std::max(bm1, shear1);
-  return std::isnan(rank) ? 0 : rank;
-}
-
-// The rows the table shows, in file order: all of them up to
-// full_table_grids, else the table_cut grids with the largest values.
-std::vector<std::size_t> table_rows(const results_overview& overview) {
-  std::vector<std::size_t> rows(overview.grids.size());
-  std::iota(rows.begin(), rows.end(), 0);
-  if (rows.size() <= full_table_grids) return rows;
-  double largest_bm1 = 0;
-  double largest_shear1 = 0;
-  for (const grid_envelope& grid : overview.grids) {
-    if (std::isfinite(grid.bm1.value)) largest_bm1 = std::max(largest_bm1, grid.bm1.value);
-    if (std::isfinite(grid.shear1.value)) {
-      largest_shear1 = std::max(largest_shear1, grid.shear1.value);
-    }
-  }
-  std::vector<double> ranks(rows.size());
-  for (std::size_t row : rows)
-    ranks[row] = table_rank(overview.grids[row], largest_bm1, largest_shear1);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](std::size_t a, std::size_t b) { return ranks[a] > ranks[b]; });
-  rows.resize(table_cut);
-  std::sort(rows.begin(), rows.end());
-  return rows;
-}
-
-void append_governing(std::string& page, const results_overview& overview,
-                      const governing_line& line) {
-  append_cell(page, short_text(line.value));
-  append_cell(page, case_text(overview, line.load_case));
+void append_extreme(std::string& page, const results_overview& overview, const extreme& line) {
+  append_cell(page, line.load_case == 0 ? "–" : significant_text(line.value));
+  append_cell(page, overview.cases.label(line.load_case));
   append_cell(page, line.load_case == 0 ? "–" : std::to_string(line.element));
 }
 
-void append_envelope_table(std::string& page, const results_overview& overview) {
-  std::vector<std::size_t> rows = table_rows(overview);
-  page += "<section><h2>Envelope at every grid</h2>";
+// The file's |max|, and beside it the summary's where the two disagree.
+std::string file_check_text(const grid_envelope& grid, std::size_t envelope) {
+  double file = envelope == 0 ? grid.file.bm1 : grid.file.shear1;
+  std::string text = significant_text(file);
+  if (!grid.agrees[envelope]) text += " ≠ " + significant_text(grid.case_size[envelope]);
+  return text;
+}
+
+void append_envelope_row(std::string& page, const results_overview& overview,
+                         const grid_envelope& grid, std::size_t envelope) {
+  page += grid.agrees[envelope] ? "<tr>" : "<tr class=\"differs\">";
+  append_cell(page, std::to_string(grid.file.grid));
+  const grid_extremes& summary = grid.summary;
+  append_cell(page, significant_text(summary.reached ? summary.position[0] : grid.file.x));
+  append_cell(page, summary.reached ? significant_text(summary.position[1]) : "–");
+  append_cell(page, summary.reached ? significant_text(summary.position[2]) : "–");
+  append_extreme(page, overview, summary.forces[envelope].largest);
+  append_extreme(page, overview, summary.forces[envelope].smallest);
+  append_cell(page, file_check_text(grid, envelope));
+  page += "</tr>";
+}
+
+void append_envelope_table(std::string& page, const results_overview& overview,
+                           std::size_t envelope, const unit_names& units) {
+  std::size_t keep = overview.grids.size() > full_table_grids ? table_cut : overview.grids.size();
+  std::vector<std::size_t> rows = rows_by_size(overview.grids, envelope, keep);
+  std::string name = quantity_name(envelope_force(envelope));
+  std::string unit = unit_of_force(units, envelope_force(envelope));
+  append_all(page, "<section><h2>Envelope of ", with_unit(name, unit), ", largest first</h2>");
   if (rows.size() < overview.grids.size()) {
     append_all(page, "<p class=\"note\">The ", rows.size(), " of ", overview.grids.size(),
-               " grids with the largest values (each value taken against the largest of its "
-               "column), in file order.</p>");
+               " grids with the largest |", name, "|.</p>");
   }
+  append_all(page, "<table class=\"envelope\" id=\"envelope-", name, "\">");
+  append_header_cells(page,
+                      {"grid", with_unit("x", units.length), with_unit("y", units.length),
+                       with_unit("z", units.length), "largest", "load case", "element", "smallest",
+                       "load case", "element", "|" + name + "| in " + std::string(envelope_file)});
+  for (std::size_t row : rows) append_envelope_row(page, overview, overview.grids[row], envelope);
+  page += "</table></section>\n";
+}
+
+void append_envelope_tables(std::string& page, const results_overview& overview,
+                            const unit_names& units) {
   if (overview.disagreements > 0) {
     append_all(page, "<p class=\"note\">", count_text(overview.disagreements, "grid", "grids"),
-               " (marked) where <code>", summary_file, "</code> and <code>", envelope_file,
-               "</code> "
-               "disagree: they may come from different runs.</p>");
+               " (marked, with the summary's value after ≠) where the largest |value| of the "
+               "load cases in <code>",
+               summary_file, "</code> and <code>", envelope_file,
+               "</code> disagree: they may come from different runs.</p>");
   }
-  page +=
-      "<table class=\"envelope\"><tr><th>grid</th><th>x</th><th>largest |BM1|</th>"
-      "<th>load case</th><th>element</th><th>largest |shear1|</th><th>load case</th>"
-      "<th>element</th></tr>";
-  for (std::size_t row : rows) {
-    const grid_envelope& grid = overview.grids[row];
-    page += grid.agrees ? "<tr>" : "<tr class=\"differs\">";
-    append_cell(page, std::to_string(grid.file.grid));
-    append_cell(page, short_text(grid.file.x));
-    append_governing(page, overview, grid.bm1);
-    append_governing(page, overview, grid.shear1);
-    page += "</tr>";
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    append_envelope_table(page, overview, envelope, units);
   }
-  page += "</table></section>\n";
 }
 
 }  // namespace
 
-std::string make_page(const results_overview& overview, std::string_view folder) {
-  return make_page(overview, page_source{page_source::folder, folder});
+std::string make_page(const results_overview& overview, std::string_view folder,
+                      const page_options& options) {
+  return make_page(overview, page_source{page_source::folder, folder}, options);
 }
 
-std::string make_page(const results_overview& overview, const page_source& source) {
+std::string make_page(const results_overview& overview, const page_source& source,
+                      const page_options& options) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ";
@@ -193,21 +261,22 @@ std::string make_page(const results_overview& overview, const page_source& sourc
   page += "</title><style>\n";
   page += page_style();
   page += "</style></head>\n<body>\n";
-  append_heading(page, overview, source);
+  append_heading(page, overview, source, options);
   if (overview.force_lines > 0) {
-    append_legend(page, overview);
+    append_case_choice(page, overview);
     page += "<div class=\"diagrams\">\n";
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       append_all(page, "<figure><h2>", quantity_name(quantity), "</h2>");
-      append_diagram_svg(page, overview, quantity);
+      append_diagram_svg(page, overview, quantity, options.units);
       page += "</figure>\n";
     }
     page += "</div>\n";
-    append_envelope_table(page, overview);
+    append_envelope_tables(page, overview, options.units);
   }
   // page.js: hovering names the point nearest the pointer (within 12 pixels)
-  // of the visible paths, read back from each path's d and data-p; a legend
-  // button hides its curves; data-ready on the body tells that it ran.
+  // of the visible paths, read back from each path's d and data-p; the
+  // selector shows one data-case or all, a legend button hides its curves;
+  // data-ready on the body tells that it ran.
   page += "<div id=\"tip\" hidden></div>\n<script>\n";
   page += page_script;
   page += "</script>\n</body></html>\n";

@@ -1,17 +1,20 @@
 // The whole page: one self-contained HTML file with inline CSS, SVG and a
-// short script (hovering, hiding a load case), nothing fetched. The same
-// results always give the same bytes.
+// short script (hovering, choosing a load case, hiding one), nothing
+// fetched. The same results always give the same bytes.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/results_overview.h"
+#include "diagrams/compute/units.h"
 
 namespace quorlan {
 
-// Beyond this many grids, the envelope table keeps the table_cut grids with
-// the largest values.
+// Beyond this many grids, each envelope table keeps the table_cut grids
+// with the largest values.
 inline constexpr std::size_t full_table_grids = 2000;
 inline constexpr std::size_t table_cut = 200;
 
@@ -22,8 +25,15 @@ struct page_source {
   std::string_view name;
 };
 
-std::string make_page(const results_overview& overview, const page_source& source);
+struct page_options {
+  unit_names units;                            // none: no unit is claimed
+  std::vector<load_combination> combinations;  // as given, for the heading
+};
+
+std::string make_page(const results_overview& overview, const page_source& source,
+                      const page_options& options = {});
 // Drawn from the result files in `folder`.
-std::string make_page(const results_overview& overview, std::string_view folder);
+std::string make_page(const results_overview& overview, std::string_view folder,
+                      const page_options& options = {});
 
 }  // namespace quorlan

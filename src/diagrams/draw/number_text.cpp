@@ -21,6 +21,18 @@ void append_shortest(std::string& out, double value) {
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
+void append_significant(std::string& out, double value) {
+  char text[64];
+  auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 4);
+  out.append(text, written.ptr);
+}
+
+std::string significant_text(double value) {
+  std::string text;
+  append_significant(text, value);
+  return text;
+}
+
 void append_short(std::string& out, double value) { append_general(out, value, 5); }
 
 std::string short_text(double value) {

@@ -13,4 +13,9 @@ void append_shortest(std::string& out, double value);
 void append_short(std::string& out, double value);
 std::string short_text(double value);
 
+// printf("%.4e"): the page's tables, one form for every value of a column
+// ("-1.0000e+05" beside "9.9999e+04"), to the summary's five digits.
+void append_significant(std::string& out, double value);
+std::string significant_text(double value);
+
 }  // namespace quorlan

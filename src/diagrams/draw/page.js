@@ -14,15 +14,18 @@ return path._points=out;
 }
 function describe(path,values){
 var names=path.getAttribute('data-fields').split(','),v=values.split(' ');
-return names.map(function(name,i){return name+' '+v[i];}).join(' \u00b7 ');
+var text=names.map(function(name,i){return name+' '+v[i];});
+if(path.dataset.case!==undefined)text.unshift((path.dataset.kind||'load case')+' '+path.dataset.case);
+return text.join(' \u00b7 ');
 }
+function shown(el){return !el.classList.contains('off')&&!el.classList.contains('unselected');}
 document.querySelectorAll('svg.diagram').forEach(function(svg){
 svg.addEventListener('mousemove',function(e){
 var p=svg.createSVGPoint();p.x=e.clientX;p.y=e.clientY;
 p=p.matrixTransform(svg.getScreenCTM().inverse());
 var best=null,bestDistance=144;
 svg.querySelectorAll('path[data-p]').forEach(function(path){
-if(path.classList.contains('hidden'))return;
+if(!shown(path))return;
 points(path).forEach(function(q){
 var dx=q[0]-p.x,dy=q[1]-p.y,distance=dx*dx+dy*dy;
 if(distance<bestDistance){bestDistance=distance;best=[path,q];}
@@ -34,12 +37,22 @@ tip.style.left=(e.pageX+14)+'px';tip.style.top=(e.pageY+14)+'px';tip.hidden=fals
 });
 svg.addEventListener('mouseleave',function(){tip.hidden=true;});
 });
+function drawn(){return document.querySelectorAll('svg [data-case]');}
+var select=document.getElementById('case-select');
+if(select)select.addEventListener('change',function(){
+var chosen=select.value;
+drawn().forEach(function(el){
+el.classList.toggle('unselected',chosen!=='all'&&el.dataset.case!==chosen);
+});
+});
 document.querySelectorAll('.legend button').forEach(function(button){
 button.addEventListener('click',function(){
-var shown=button.getAttribute('aria-pressed')!=='false';
-button.setAttribute('aria-pressed',shown?'false':'true');
-document.querySelectorAll('[data-curve="'+button.dataset.curve+'"]').forEach(function(el){
-if(el!==button)el.classList.toggle('hidden',shown);
+var on=button.getAttribute('aria-pressed')!=='false';
+button.setAttribute('aria-pressed',on?'false':'true');
+var key=button.dataset.case!==undefined?'data-case':'data-curve';
+var value=button.getAttribute(key);
+document.querySelectorAll('svg ['+key+']').forEach(function(el){
+if(el.getAttribute(key)===value)el.classList.toggle('off',on);
 });
 });
 });

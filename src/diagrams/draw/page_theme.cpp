@@ -14,9 +14,7 @@ bool is_slot_char(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
 
 }  // namespace
 
-std::string_view curve_colour(std::size_t slot) {
-  return slot < curve_palette.size() ? curve_palette[slot] : later_cases_colour;
-}
+std::string_view curve_colour(std::size_t slot) { return curve_palette.at(slot); }
 
 std::string fill_slots(std::string_view text, std::span<const theme_slot> slots) {
   std::string out;

@@ -38,14 +38,13 @@ inline constexpr std::string_view zero_line = "#5b6470";
 inline constexpr std::string_view frame = "#9aa2ad";
 inline constexpr std::string_view band = "#28303c";  // the envelope, also as a light fill
 
-// The load cases' curves: ten colours that stay apart, then a calm grey
-// for every case after them.
+// The curves of the load cases and combinations: ten colours that stay
+// apart, one for each curve slot.
 inline constexpr std::array<std::string_view, 10> curve_palette = {
     "#1f77b4", "#ff7f0e", "#2ca02c", "#d62728", "#9467bd",
     "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#393b79"};
-inline constexpr std::string_view later_cases_colour = "#a9adb5";
 
-// The colour of a curve slot.
+// The colour of a curve slot, from 0 to 9.
 std::string_view curve_colour(std::size_t slot);
 
 struct theme_slot {

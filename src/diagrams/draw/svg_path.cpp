@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "diagrams/compute/results_overview.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
 
@@ -35,33 +34,58 @@ void append_curve_path(std::string& out, const reduced_curve& curve, const pixel
   }
 }
 
-void append_curve_points(std::string& out, const reduced_curve& curve,
-                         const std::vector<std::string>& case_labels) {
+void append_curve_points(std::string& out, const reduced_curve& curve) {
   for (std::size_t i = 0; i < curve.points.size(); ++i) {
     const plot_point& point = curve.points[i];
     if (i > 0) out += ';';
-    // A label read from a database is the listing's integer; escaped all the same.
-    append_escaped(out, case_label(case_labels, point.load_case));
-    append_all(out, " ", point.element, " ", point.grid, " ", point.x, " ", point.value);
+    append_all(out, point.element, " ", point.grid, " ", point.x, " ", point.value);
   }
 }
 
-void append_band_path(std::string& out, const reduced_curve& band, const pixel_map& map) {
-  for (std::size_t i = 0; i < band.points.size(); ++i) {
-    long x = plot_left + static_cast<long>(band.columns[i]);
-    append_all(out, i == 0 ? "M" : "L", x, " ", map.py(band.points[i].value));
+void append_band_path(std::string& out, const envelope_band& band, const pixel_map& map) {
+  for (std::size_t i = 0; i < band.columns.size(); ++i) {
+    long x = plot_left + static_cast<long>(band.columns[i].column);
+    append_all(out, i == 0 ? "M" : "L", x, " ", map.py(band.columns[i].high.value));
   }
-  for (std::size_t i = band.points.size(); i-- > 0;) {
-    long x = plot_left + static_cast<long>(band.columns[i]);
-    append_all(out, "L", x, " ", map.py(-band.points[i].value));
+  for (std::size_t i = band.columns.size(); i-- > 0;) {
+    long x = plot_left + static_cast<long>(band.columns[i].column);
+    append_all(out, "L", x, " ", map.py(band.columns[i].low.value));
   }
-  if (!band.points.empty()) out += 'Z';
+  if (!band.columns.empty()) out += 'Z';
 }
 
-void append_band_points(std::string& out, const reduced_curve& band) {
-  for (std::size_t i = 0; i < band.points.size(); ++i) {
-    if (i > 0) out += ';';
-    append_all(out, band.points[i].grid, " ", band.points[i].x, " ", band.points[i].value);
+namespace {
+
+void append_data_label(std::string& out, std::string_view label) {
+  std::string kept;
+  for (char c : label) {
+    if (c == ' ' || c == ';') {
+      kept += "\u00a0";
+    } else {
+      kept += c;
+    }
+  }
+  append_escaped(out, kept);
+}
+
+void append_band_point(std::string& out, const plot_point& point, const load_case_table& cases) {
+  append_all(out, point.grid, " ", point.x, " ", point.value, " ");
+  append_data_label(out, cases.label(point.load_case));
+  append_all(out, " ", point.element);
+}
+
+}  // namespace
+
+void append_band_points(std::string& out, const envelope_band& band, const load_case_table& cases) {
+  const char* separator = "";
+  for (const band_column& column : band.columns) {
+    out += separator;
+    append_band_point(out, column.high, cases);
+    separator = ";";
+  }
+  for (std::size_t i = band.columns.size(); i-- > 0;) {
+    out += separator;
+    append_band_point(out, band.columns[i].low, cases);
   }
 }
 

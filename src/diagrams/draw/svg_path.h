@@ -4,13 +4,15 @@
 // moves over a gap where no element spans the columns. The envelope's band
 // is "M x y", then "L x y" along its upper edge and back along the lower
 // one, closed by "Z". Beside the path, data-p holds what each point shows,
-// in the path's order: its fields apart by a space, points by ';'.
+// in the path's order: its fields apart by a space, points by ';'; a label
+// shows its blanks and semicolons as no-break spaces.
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "diagrams/compute/case_table.h"
 #include "diagrams/compute/column_reducer.h"
+#include "diagrams/compute/envelope_band.h"
 #include "diagrams/compute/nice_axis.h"
 
 namespace quorlan {
@@ -25,14 +27,12 @@ struct pixel_map {
 
 // The path through a load case's curve, x at each point's column.
 void append_curve_path(std::string& out, const reduced_curve& curve, const pixel_map& map);
-// Each point's load case (its label in `case_labels`, when it has one),
-// element, grid, x and value.
-void append_curve_points(std::string& out, const reduced_curve& curve,
-                         const std::vector<std::string>& case_labels);
+// Each point's element, grid, x and value (the load case is the path's).
+void append_curve_points(std::string& out, const reduced_curve& curve);
 
-// The band between minus and plus the envelope.
-void append_band_path(std::string& out, const reduced_curve& band, const pixel_map& map);
-// Each point's grid, x and value.
-void append_band_points(std::string& out, const reduced_curve& band);
+// The band between the smallest and the largest values.
+void append_band_path(std::string& out, const envelope_band& band, const pixel_map& map);
+// Each point's grid, x, value, and the load case and element that govern it.
+void append_band_points(std::string& out, const envelope_band& band, const load_case_table& cases);
 
 }  // namespace quorlan

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/results_reader.h"
+#include "diagrams/compute/combination_part.h"
 #include "diagrams/diagrams_failure.h"
 
 namespace quorlan {
@@ -31,12 +32,15 @@ summary_line summary_of(const database_force_row& row) {
 
 }  // namespace
 
-results_overview read_database(const std::string& path, std::size_t columns, csv_table* csv) {
+results_overview read_database(const std::string& path, std::size_t columns, csv_table* csv,
+                               const std::vector<load_combination>& combinations) {
   try {
     results_reader reader(path);
     std::vector<std::string> labels = reader.load_case_labels();
+    load_case_table named_cases(labels, 0, {});
     grid_index grids(envelope_lines(reader));
-    results_gatherer gatherer(grids, columns);
+    gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, labels)};
+    results_gatherer gatherer(grids, columns, plan);
     std::optional<diagrams_failure> failed;
     reader.for_each_force([&](const database_force_row& row) {
       if (failed) return;
@@ -45,16 +49,20 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
       if (!problem.empty()) {
         failed = diagrams_failure{"'" + path + "': " + problem};
       } else if (csv != nullptr) {
-        csv->add(line, case_label(labels, row.load_case));
+        csv->add(line, named_cases.label(row.load_case));
       }
     });
     if (failed) throw *failed;
     gatherer.finish();
     std::vector<results_gatherer> parts;
+    parts.reserve(2);
     parts.push_back(std::move(gatherer));
-    results_overview overview = merge_parts(grids, parts);
-    overview.case_labels = std::move(labels);
-    return overview;
+    load_case_table cases =
+        add_combination_part(grids, columns, plan, combinations, std::move(labels), parts,
+                             [csv](const summary_line& line, std::string_view name) {
+                               if (csv != nullptr) csv->add(line, name);
+                             });
+    return merge_parts(grids, parts, std::move(cases));
   } catch (const sqlite_failure& failure) {
     throw diagrams_failure{"'" + path + "': " + failure.message};
   }

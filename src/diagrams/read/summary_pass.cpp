@@ -9,6 +9,7 @@
 
 #include "concurrency/thread_budget.h"
 #include "concurrency/thread_team.h"
+#include "diagrams/compute/combination_part.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/read/line_blocks.h"
@@ -147,7 +148,8 @@ void throw_first_failure(const std::string& path, const std::vector<part_state>&
 void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
 results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
-                              csv_table* csv, std::size_t parts_asked) {
+                              csv_table* csv, std::size_t parts_asked,
+                              const std::vector<load_combination>& combinations) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
   std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -165,14 +167,20 @@ results_overview read_summary(const std::string& path, const grid_index& grids, 
     throw_first_failure(path, parts);
     count_cases_before(parts);
   }
+  gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, {})};
   std::vector<results_gatherer> gatherers;
-  gatherers.reserve(parts.size());
+  gatherers.reserve(parts.size() + 1);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    gatherers.emplace_back(grids, columns, std::move(parts[i].end_a_lines), i);
+    gatherers.emplace_back(grids, columns, plan, std::move(parts[i].end_a_lines), i);
   }
   team.run(parts.size(), [&](std::size_t i) { gather_part(path, parts[i], gatherers[i], csv); });
   throw_first_failure(path, parts);
-  return merge_parts(grids, gatherers);
+  load_case_table cases =
+      add_combination_part(grids, columns, plan, combinations, {}, gatherers,
+                           [csv](const summary_line& line, std::string_view name) {
+                             if (csv != nullptr) csv->add(line, name);
+                           });
+  return merge_parts(grids, gatherers, std::move(cases));
 }
 
 }  // namespace quorlan

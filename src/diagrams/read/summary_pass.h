@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/draw/csv_table.h"
 
@@ -17,10 +19,13 @@ namespace quorlan {
 void check_readable(const std::string& path);
 
 // Throws diagrams_failure at the first line, in file order, that cannot be
-// read. `csv`, when given, receives every line in file order; the file is
-// then read as one part. `parts` 0 cuts the file by its size and the
-// processors there are.
+// read, and for a combination that names a case the summary does not hold
+// (a bad usage) or an element that lacks a line of one of its cases. `csv`,
+// when given, receives every line in file order, then the combinations'
+// lines; the file is then read as one part. `parts` 0 cuts the file by its
+// size and the processors there are.
 results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
-                              csv_table* csv, std::size_t parts = 0);
+                              csv_table* csv, std::size_t parts = 0,
+                              const std::vector<load_combination>& combinations = {});
 
 }  // namespace quorlan

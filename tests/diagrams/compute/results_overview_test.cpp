@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -65,26 +66,46 @@ TEST(ResultsOverview, NumbersLoadCasesByThePairsOfEachElement) {
   EXPECT_EQ(overview.largest[shear1].load_case, 1u);
 
   ASSERT_EQ(overview.grids.size(), 4u);
+  // Grid 2's BM1: 30, 30 (case 1), -50, 20 (case 2), 20 (case 3); shear1:
+  // 10, -30 (case 1), 5, 0 (case 2), 0 (case 3).
   const grid_envelope& grid2 = overview.grids[1];
-  EXPECT_EQ(grid2.bm1.value, 50);
-  EXPECT_EQ(grid2.bm1.element, 101);
-  EXPECT_EQ(grid2.bm1.load_case, 2u);
-  EXPECT_EQ(grid2.shear1.value, 30);
-  EXPECT_EQ(grid2.shear1.element, 102);
-  EXPECT_EQ(grid2.shear1.load_case, 1u);
+  const signed_extremes& bm1_at_2 = grid2.summary.forces[0];
+  EXPECT_EQ(bm1_at_2.largest.value, 30);  // of equal values the first
+  EXPECT_EQ(bm1_at_2.largest.element, 101);
+  EXPECT_EQ(bm1_at_2.largest.load_case, 1u);
+  EXPECT_EQ(bm1_at_2.smallest.value, -50);
+  EXPECT_EQ(bm1_at_2.smallest.element, 101);
+  EXPECT_EQ(bm1_at_2.smallest.load_case, 2u);
+  const signed_extremes& shear1_at_2 = grid2.summary.forces[1];
+  EXPECT_EQ(shear1_at_2.largest.value, 10);
+  EXPECT_EQ(shear1_at_2.largest.element, 101);
+  EXPECT_EQ(shear1_at_2.smallest.value, -30);
+  EXPECT_EQ(shear1_at_2.smallest.element, 102);
+  EXPECT_EQ(shear1_at_2.smallest.load_case, 1u);
+  // |max| over the cases, as absolute_values.out has it: 50 and 30.
+  EXPECT_EQ(grid2.case_size[0], 50);
+  EXPECT_EQ(grid2.case_size[1], 30);
+  EXPECT_EQ(grid2.summary.position, (std::array<double, 3>{2, 0, 0}));
   // The second row of grid 2 is never reached.
-  EXPECT_EQ(overview.grids[3].bm1.load_case, 0u);
+  EXPECT_FALSE(overview.grids[3].summary.reached);
+  EXPECT_EQ(overview.grids[3].summary.forces[0].largest.load_case, 0u);
 
   // Load cases 1, 2 and 3 have a curve each; BM1 of case 2 holds 101's pair
   // and 102's lone end A.
   EXPECT_EQ(overview.curves[bm1][1].points.size(), 3u);
   EXPECT_TRUE(overview.curves[bm1][3].points.empty());
-  // The envelope band: grids 1 to 3, the second row of grid 2 left out.
-  ASSERT_EQ(overview.envelopes[0].points.size(), 3u);
-  EXPECT_EQ(overview.envelopes[0].points[1].value, 50);
+  // The envelope band: grids 1 to 3, the second row of grid 2 left out,
+  // from the smallest to the largest value.
+  ASSERT_EQ(overview.bands[0].columns.size(), 3u);
+  EXPECT_EQ(overview.bands[0].columns[1].high.value, 30);
+  EXPECT_EQ(overview.bands[0].columns[1].low.value, -50);
+  EXPECT_EQ(overview.bands[0].columns[1].low.load_case, 2u);
+  EXPECT_EQ(overview.bands[0].columns[1].low.grid, 2);
 }
 
-TEST(ResultsOverview, SharesOneCurveAmongTheCasesAfterTheTenth) {
+// No curve stands for several cases: the cases after the tenth are in the
+// envelope only.
+TEST(ResultsOverview, DrawsTenCasesAndKeepsTheRestInTheEnvelope) {
   results_gatherer gatherer(three_grids, 100);
   for (int load_case = 1; load_case <= 13; ++load_case) {
     ASSERT_EQ(gatherer.add(force(101, 1, A, 0, load_case, 0)), "");
@@ -93,9 +114,16 @@ TEST(ResultsOverview, SharesOneCurveAmongTheCasesAfterTheTenth) {
   results_overview overview = finish(gatherer);
   EXPECT_EQ(overview.load_cases, 13u);
   EXPECT_EQ(overview.disagreements, 3u);  // all but the second row of grid 2
-  ASSERT_EQ(overview.curves[bm1][own_curves].points.size(), 4u);  // two columns, two points each
-  EXPECT_EQ(overview.curves[bm1][own_curves].points[0].load_case, 11u);
-  EXPECT_EQ(overview.curves[bm1][own_curves].points[1].load_case, 13u);
+  for (std::size_t slot = 0; slot < curve_slots; ++slot) {
+    EXPECT_EQ(overview.slot_cases[slot], slot + 1);
+    ASSERT_EQ(overview.curves[bm1][slot].points.size(), 2u);
+    EXPECT_EQ(overview.curves[bm1][slot].points[0].load_case, slot + 1);
+  }
+  const signed_extremes& at_grid_1 = overview.grids[0].summary.forces[0];
+  EXPECT_EQ(at_grid_1.largest.value, 13);
+  EXPECT_EQ(at_grid_1.largest.load_case, 13u);
+  EXPECT_EQ(at_grid_1.smallest.value, 1);
+  EXPECT_EQ(overview.cases.label(13), "13");
 }
 
 TEST(ResultsOverview, LeavesNonFiniteValuesOutOfTheDrawing) {

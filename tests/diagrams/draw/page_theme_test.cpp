@@ -47,14 +47,14 @@ TEST(PageTheme, GivesThePageStyleEveryValueOfTheTheme) {
   EXPECT_EQ(style.back(), '\n');
 }
 
-TEST(PageTheme, GivesTenCurvesTheirOwnColourAndTheRestOneGrey) {
+// No curve stands for several cases, so there is no shared colour.
+TEST(PageTheme, GivesEachOfTheTenCurvesItsOwnColour) {
   std::set<std::string_view> own;
   for (std::size_t slot = 0; slot < 10; ++slot) own.insert(curve_colour(slot));
   EXPECT_EQ(own.size(), 10u);
   EXPECT_EQ(curve_colour(0), "#1f77b4");
-  EXPECT_EQ(curve_colour(10), "#a9adb5");
-  EXPECT_EQ(curve_colour(57), "#a9adb5");
-  EXPECT_EQ(own.count(curve_colour(10)), 0u);
+  EXPECT_EQ(curve_colour(9), "#393b79");
+  EXPECT_THROW(curve_colour(10), std::out_of_range);
 }
 
 }  // namespace

@@ -76,35 +76,55 @@ TEST(SvgPath, ListsWhatEachCurvePointShows) {
   curve.points.push_back(
       {.x = 1234567, .value = 0.000123456, .element = -4, .grid = 2147483647, .load_case = 3});
   std::string p;
-  append_curve_points(p, curve, {});
-  EXPECT_EQ(p, "1 101 2 2.5 112.5;12 101 1 0 -60;3 -4 2147483647 1.2346e+06 0.00012346");
-  // The listing's labels of a database, by number; a number without one stays.
-  std::string labelled;
-  append_curve_points(labelled, curve, {"10", "20", "30"});
-  EXPECT_EQ(labelled, "10 101 2 2.5 112.5;12 101 1 0 -60;30 -4 2147483647 1.2346e+06 0.00012346");
+  append_curve_points(p, curve);
+  // The load case is the path's own (data-case), not each point's.
+  EXPECT_EQ(p, "101 2 2.5 112.5;101 1 0 -60;-4 2147483647 1.2346e+06 0.00012346");
   std::string none;
-  append_curve_points(none, reduced_curve{}, {});
+  append_curve_points(none, reduced_curve{});
   EXPECT_EQ(none, "");
 }
 
+envelope_band band_of(const std::vector<std::size_t>& columns, const std::vector<double>& highs,
+                      const std::vector<double>& lows) {
+  envelope_band band;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    band.columns.push_back({columns[i], {.value = highs[i]}, {.value = lows[i]}});
+  }
+  return band;
+}
+
+// Up the largest values, back along the smallest: a beam that only sags
+// has a band below zero only.
 TEST(SvgPath, DrawsTheBandAlongItsUpperEdgeAndBack) {
   nice_axis x = axis_over(0, 1);
   nice_axis y = axis_over(-10, 10);
   std::string d;
-  append_band_path(d, curve_of({0, 2, 9}, {10, 5, 0}, {true, true}), pixel_map{x, y});
+  append_band_path(d, band_of({0, 2, 9}, {10, 5, 0}, {-10, -5, 0}), pixel_map{x, y});
   EXPECT_EQ(d, "M84 14L86 67L93 119L93 119L86 172L84 224Z");
+  std::string sags;
+  append_band_path(sags, band_of({0, 9}, {0, -5}, {-5, -10}), pixel_map{x, y});
+  EXPECT_EQ(sags, "M84 119L93 172L93 224L84 172Z");
   std::string none;
-  append_band_path(none, reduced_curve{}, pixel_map{x, y});
+  append_band_path(none, envelope_band{}, pixel_map{x, y});
   EXPECT_EQ(none, "");
 }
 
 TEST(SvgPath, ListsWhatEachBandPointShows) {
-  reduced_curve band;
-  band.points.push_back({.x = 0, .value = 10, .grid = 1});
-  band.points.push_back({.x = 2.5, .value = 112.5, .grid = 2});
+  envelope_band band;
+  band.columns.push_back({0,
+                          {.x = 0, .value = 10, .element = 101, .grid = 1, .load_case = 1},
+                          {.x = 0, .value = -4, .element = 101, .grid = 1, .load_case = 3}});
+  band.columns.push_back({5,
+                          {.x = 2.5, .value = 112.5, .element = 102, .grid = 2, .load_case = 3},
+                          {.x = 2.5, .value = 0, .element = 101, .grid = 2, .load_case = 2}});
+  load_case_table cases(2, {"ULS 1;a"});
   std::string p;
-  append_band_points(p, band);
-  EXPECT_EQ(p, "1 0 10;2 2.5 112.5");
+  append_band_points(p, band, cases);
+  // Along the upper edge, then back along the lower one; a combination's
+  // blanks and semicolons as no-break spaces, so the fields stay apart.
+  EXPECT_EQ(p,
+            "1 0 10 1 101;2 2.5 112.5 ULS\u00a01\u00a0a 102;2 2.5 0 2 101;1 0 -4 "
+            "ULS\u00a01\u00a0a 101");
 }
 
 }  // namespace

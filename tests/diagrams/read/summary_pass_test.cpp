@@ -76,6 +76,35 @@ TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
   }
 }
 
+// The combinations superpose lines kept in different parts in the same
+// order, so that their sums, and the page, do not depend on the parts.
+TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
+  scratch_dir dir;
+  dir.write("beam_summary.out", many_cases());
+  grid_index grids = grids_of_the_line();
+  std::vector<load_combination> combinations(2);
+  ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");
+  ASSERT_EQ(parse_combination("W=0.7*9-1.1*4", combinations[1]), "");
+  page_options options{{}, combinations};
+  results_overview whole =
+      read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1, combinations);
+  EXPECT_EQ(whole.cases.count(), 16u);
+  EXPECT_EQ(whole.cases.label(15), "ULS");
+  EXPECT_EQ(whole.slot_cases[9], 16u);  // the combinations take the last curves
+  EXPECT_EQ(whole.slot_cases[7], 8u);
+  std::string page = make_page(whole, "dir", options);
+  EXPECT_NE(page.find("data-case=\"W\""), std::string::npos);
+  EXPECT_NE(page.find("6 of the 16 load cases and combinations have no curve"), std::string::npos);
+  EXPECT_EQ(page.find("data-case=\"9\""), std::string::npos);  // cases 1 to 8 have curves
+  EXPECT_NE(page.find("data-case=\"8\""), std::string::npos);
+  for (std::size_t parts : {2, 3, 8, 50}) {
+    SCOPED_TRACE(parts);
+    results_overview cut = read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr,
+                                        parts, combinations);
+    EXPECT_EQ(make_page(cut, "dir", options), page);
+  }
+}
+
 TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
   scratch_dir dir;
   std::string text = many_cases();

@@ -1,0 +1,42 @@
+// The signed envelope as a band over the x axis: per pixel column the
+// largest of the grids' largest values there and the smallest of their
+// smallest, so that every peak of either sign stays visible.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "diagrams/compute/column_reducer.h"
+#include "diagrams/compute/signed_envelope.h"
+
+namespace quorlan {
+
+struct band_column {
+  std::size_t column = 0;
+  plot_point high;  // element, grid and load case of the line that governs
+  plot_point low;
+};
+
+struct envelope_band {
+  std::vector<band_column> columns;  // in column order, columns without a grid left out
+};
+
+// `columns` columns over [low, high] of x; grids that no line reached,
+// and values that are not finite, are left out.
+envelope_band make_envelope_band(const std::vector<grid_envelope>& grids, std::size_t envelope,
+                                 double low, double high, std::size_t columns);
+
+// A grid on a line (a chain of elements) and its distance along it.
+struct band_stop {
+  std::size_t row = 0;  // in the grids
+  double at = 0;
+};
+
+// The same over `columns` columns of [low, high] of the distance along a
+// line, the band points' x being the distance.
+envelope_band make_envelope_band_along(const std::vector<grid_envelope>& grids,
+                                       std::span<const band_stop> stops, std::size_t envelope,
+                                       double low, double high, std::size_t columns);
+
+}  // namespace quorlan

@@ -1,0 +1,65 @@
+// Load combinations by superposition: a combination's force line is the
+// sum of its cases' force lines, each times its factor, element by element
+// and end by end, which holds for a linear analysis. The summary is read in
+// parts; each part keeps the lines of the cases that combinations name, and
+// the combinations are formed once every part is read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "diagrams/compute/case_table.h"
+#include "diagrams/compute/id_table.h"
+#include "results/force_lines.h"
+
+namespace quorlan {
+
+struct element_pair {
+  summary_line a;
+  summary_line b;
+};
+
+// The pairs of lines of the named cases in one part, in file order.
+class case_store {
+ public:
+  // `kept`: the case numbers to keep, sorted.
+  explicit case_store(std::vector<std::uint32_t> kept = {}) : kept_(std::move(kept)) {}
+  void keep(const element_pair& pair, std::uint32_t load_case);
+
+ private:
+  friend class superposition;
+  struct kept_pair {
+    element_pair pair;
+    std::uint32_t load_case;
+  };
+  std::vector<std::uint32_t> kept_;
+  std::vector<kept_pair> pairs_;
+};
+
+class superposition {
+ public:
+  // The stores of the parts, in file order.
+  explicit superposition(const std::vector<const case_store*>& parts);
+
+  // Calls `take` with each combination's pair of every element that has a
+  // pair in a case the combination names, combination by combination, the
+  // elements in the order of their first kept pair. Factors are applied in
+  // the order of the terms: factor1 * line1 + factor2 * line2 + ... . The
+  // element and grids are the first term's. The reason an element lacks
+  // a pair of one of the cases, or empty.
+  std::string combine(
+      const std::vector<numbered_combination>& combinations,
+      const std::function<void(std::size_t combination, const element_pair&)>& take) const;
+
+ private:
+  struct element_cases {
+    std::int32_t element;
+    std::vector<const element_pair*> by_case;  // per case of kept_, null when missing
+  };
+  std::vector<std::uint32_t> kept_;
+  std::vector<element_cases> elements_;
+};
+
+}  // namespace quorlan
