@@ -64,9 +64,11 @@ char* write_pair(char* out, std::uint64_t two_digits) {
   return out + 2;
 }
 
+// Signs of exponents, like those of values, follow no pattern a branch
+// could learn: they are chosen by arithmetic here ('-' is '+' + 2).
 char* write_exponent_digits(char* out, int exponent) {
-  *out++ = exponent < 0 ? '-' : '+';
-  int magnitude = exponent < 0 ? -exponent : exponent;
+  *out++ = static_cast<char>('+' + 2 * static_cast<int>(exponent < 0));
+  int magnitude = std::abs(exponent);
   *out++ = static_cast<char>('0' + magnitude / 100);
   return write_pair(out, static_cast<std::uint64_t>(magnitude % 100));
 }
@@ -94,9 +96,8 @@ int decimal_exponent(double magnitude) {
   // floor(binary_exponent * log10(2)): the decimal exponent, or one less.
   int exponent = (binary_exponent * 78913) >> 18;
   int next = exponent + 1 - first_decade_power;
-  if (next >= 0 && next < static_cast<int>(decade_starts.size()) &&
-      magnitude >= decade_starts[static_cast<std::size_t>(next)]) {
-    ++exponent;
+  if (next >= 0 && next < static_cast<int>(decade_starts.size())) {
+    exponent += static_cast<int>(magnitude >= decade_starts[static_cast<std::size_t>(next)]);
   }
   return exponent;
 }
@@ -137,11 +138,14 @@ char* write_scientific(char* out, bool negative, std::uint32_t digits, int expon
 
 template <int precision>
 char* fast_exponential(char* out, double value, int width) {
-  if (!std::isnormal(value)) return nullptr;
+  const bool negative = std::signbit(value);
+  double magnitude = std::fabs(value);
+  // Listings hold many zeros: "0.0000e+000", signed as the value is.
+  if (magnitude == 0) return write_scientific<precision>(out, negative, 0, 0, width);
+  if (!std::isnormal(magnitude)) return nullptr;
   constexpr std::uint32_t integer_powers[] = {1, 10, 100, 1000, 10000, 100000};
   constexpr std::uint32_t lower = integer_powers[precision];
   constexpr std::uint32_t upper = lower * 10;
-  double magnitude = std::fabs(value);
   int exponent = decimal_exponent(magnitude);
   for (int attempt = 0; attempt < 3; ++attempt) {
     double scaled = 0;
@@ -157,12 +161,12 @@ char* fast_exponential(char* out, double value, int width) {
     auto digits = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled));
     double fraction = scaled - static_cast<double>(digits);
     if (std::fabs(fraction - 0.5) < 1e-9) return nullptr;
-    if (fraction > 0.5) ++digits;
+    digits += static_cast<std::uint32_t>(fraction > 0.5);
     if (digits == upper) {
       digits = lower;
       ++exponent;
     }
-    return write_scientific<precision>(out, value < 0, digits, exponent, width);
+    return write_scientific<precision>(out, negative, digits, exponent, width);
   }
   return nullptr;
 }

@@ -154,10 +154,30 @@ std::uint32_t digits_value(std::uint64_t bytes, int count) {
   return static_cast<std::uint32_t>(bytes * 10000 + (bytes >> 32));
 }
 
+// -magnitude when `negative`, by arithmetic: the signs in a listing follow
+// no pattern a branch could learn.
+long long with_sign(long long magnitude, bool negative) {
+  const long long mask = -static_cast<long long>(negative);
+  return (magnitude ^ mask) - mask;
+}
+
+double with_sign(double magnitude, bool negative) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                               static_cast<std::uint64_t>(negative) << 63);
+}
+
+// 1 for '+' or '-', else 0, in arithmetic the compiler keeps free of branches.
+std::size_t sign_length(char c) {
+  // '+' and '-' are 0 and 2 past '+': with bit 1 cleared, only they give 0.
+  const std::uint32_t past_plus = static_cast<std::uint8_t>(c - '+') & 0xfdu;
+  return (past_plus - 1) >> 31;
+}
+
 // The rest of the listing's shape after `fraction_digits` digits: "E+dd",
 // "E-ddd" or nothing, then white space or the line's end.
-bool read_listing_tail(const char* p, const char* end, std::uint64_t value, int fraction_digits,
-                       plain_number& number) {
+[[gnu::always_inline]] inline bool read_listing_tail(const char* p, const char* end,
+                                                     std::uint64_t value, int fraction_digits,
+                                                     plain_number& number) {
   long long exponent = 0;
   if (*p == 'E' || *p == 'e') {
     if (end - p < 4 || (p[1] != '+' && p[1] != '-') ||
@@ -170,7 +190,7 @@ bool read_listing_tail(const char* p, const char* end, std::uint64_t value, int 
     p += 4;
     if (p < end && is_digit(static_cast<unsigned char>(*p)))
       exponent = exponent * 10 + (*p++ - '0');
-    exponent = negative_exponent ? -exponent : exponent;
+    exponent = with_sign(exponent, negative_exponent);
   }
   if (p < end && !is_scan_space(static_cast<unsigned char>(*p))) return false;
   number.digits.value = value;
@@ -218,9 +238,10 @@ const char* skip_line_space(const char* p, const char* end) {
 // The value of the digits times 10^scale, when one correctly rounded
 // operation gives it: below 10^15 < 2^53 the digits are an exact double.
 bool exact_value(const plain_number& number, double& value) {
-  const bool exact_digits = number.digits.significant <= 15;
-  if (exact_digits &&
-      scale_by_power_of_ten(static_cast<double>(number.digits.value), number.scale, value)) {
+  // Signed, the conversion needs no test of the top bit: 15 digits fit.
+  if (number.digits.significant <= 15 &&
+      scale_by_power_of_ten(static_cast<double>(static_cast<std::int64_t>(number.digits.value)),
+                            number.scale, value)) {
     return true;
   }
   // Zero is zero at any scale; tested last, as the common case scales it above.
@@ -236,16 +257,17 @@ bool take_plain_real(line_cursor& in, double* value) {
   const char* end = rest.data() + rest.size();
   const char* start = skip_line_space(rest.data(), end);
   const char* p = start;
-  // Without branches: the signs of the numbers in a listing follow no pattern.
   const char sign = p < end ? *p : '\0';
   const bool negative = sign == '-';
-  p += (sign == '-' || sign == '+') ? 1 : 0;
+  // An added length, not a branch, steps over the sign: the signs in a
+  // listing follow no pattern a branch could learn.
+  p += sign_length(sign);
   plain_number number;
   if (!read_listing_shape(p, end, number) && !read_plain(p, end, number)) return false;
   if (value != nullptr) {
     double magnitude = 0;
     if (exact_value(number, magnitude)) {
-      *value = negative ? -magnitude : magnitude;
+      *value = with_sign(magnitude, negative);
     } else {
       detail::convert_real(std::string_view(start, static_cast<std::size_t>(number.end - start)),
                            *value);
