@@ -102,11 +102,45 @@ int decimal_exponent(double magnitude) {
   return exponent;
 }
 
+// "%12.4e", the format of every result file, with the sign or a space
+// first and then always eleven characters, assembled in two words: a
+// field copied right after it is then read from two whole stores, not
+// from a dozen small ones the processor cannot forward.
+char* write_result_field(char* out, bool negative, std::uint32_t digits, int exponent) {
+  auto pair = [](std::uint32_t two_digits) {
+    std::uint16_t both;
+    std::memcpy(&both, &digit_pairs[2 * two_digits], sizeof both);
+    if constexpr (std::endian::native == std::endian::big) both = __builtin_bswap16(both);
+    return std::uint64_t{both};
+  };
+  auto character = [](int c) { return static_cast<std::uint64_t>(c); };
+  const std::uint32_t fraction = digits % 10000;
+  const int magnitude = std::abs(exponent);
+  std::uint64_t first = character(' ' + ('-' - ' ') * static_cast<int>(negative)) |
+                        character('0' + static_cast<int>(digits / 10000)) << 8 |
+                        character('.') << 16 | pair(fraction / 100) << 24 |
+                        pair(fraction % 100) << 40 | character('e') << 56;
+  auto last = static_cast<std::uint32_t>(character('+' + 2 * static_cast<int>(exponent < 0)) |
+                                         character('0' + magnitude / 100) << 8 |
+                                         pair(static_cast<std::uint32_t>(magnitude % 100)) << 16);
+  if constexpr (std::endian::native == std::endian::big) {
+    first = __builtin_bswap64(first);
+    last = __builtin_bswap32(last);
+  }
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + sizeof first, &last, sizeof last);
+  return out + sizeof first + sizeof last;
+}
+
 // The digits of "%.*e" (precision + 1 of them, the point after the first)
 // and the exponent, written right-aligned in `width`. Every store is
 // unconditional, as signs and paddings follow no pattern a branch could learn.
 template <int precision>
 char* write_scientific(char* out, bool negative, std::uint32_t digits, int exponent, int width) {
+  constexpr int result_width = 12;
+  if constexpr (precision == 4) {
+    if (width == result_width) return write_result_field(out, negative, digits, exponent);
+  }
   constexpr int unsigned_length = (precision > 0 ? precision + 2 : 1) + 5;
   constexpr int widest_padding = 8;
   const int length = unsigned_length + (negative ? 1 : 0);
