@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "text/exact_scaling.h"
 #include "text/scan.h"
@@ -205,24 +206,18 @@ char* fast_exponential(char* out, double value, int width) {
   return nullptr;
 }
 
+// fast_exponential<p> for every precision p it takes, indexed by p.
+template <int... precisions>
+constexpr auto fast_writers(std::integer_sequence<int, precisions...>) {
+  return std::array<char* (*)(char*, double, int), sizeof...(precisions)>{
+      &fast_exponential<precisions>...};
+}
+
 char* fast_exponential(char* out, double value, int width, int precision) {
-  static_assert(fast_precision_limit == 5);
-  switch (precision) {
-    case 0:
-      return fast_exponential<0>(out, value, width);
-    case 1:
-      return fast_exponential<1>(out, value, width);
-    case 2:
-      return fast_exponential<2>(out, value, width);
-    case 3:
-      return fast_exponential<3>(out, value, width);
-    case 4:
-      return fast_exponential<4>(out, value, width);
-    case 5:
-      return fast_exponential<5>(out, value, width);
-    default:
-      return nullptr;
-  }
+  static constexpr auto writers =
+      fast_writers(std::make_integer_sequence<int, fast_precision_limit + 1>());
+  if (precision < 0 || precision > fast_precision_limit) return nullptr;
+  return writers[static_cast<std::size_t>(precision)](out, value, width);
 }
 
 }  // namespace
