@@ -12,6 +12,10 @@
 //   quorlan_bench differential [COUNT]
 //     compares the number reader and writer with sscanf/snprintf on COUNT
 //     generated values each.
+//   quorlan_bench numbers [ROWS]
+//     times reading ROWS force rows as listings print them and writing their
+//     reals as "%12.4e", ours and sscanf/snprintf in the same run, and prints
+//     nanoseconds per number, the ratio and MB/s of row text.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,6 +246,84 @@ int run_differential(long count) {
   return mismatches == 0 ? 0 : 1;
 }
 
+// Force rows as a listing prints them: an id, the lead and six reals.
+std::string listing_rows(long rows) {
+  std::mt19937_64 random(2026);
+  std::uniform_real_distribution<double> mantissa(-9.999999, 9.999999);
+  std::uniform_int_distribution<int> exponent(-3, 5);
+  std::string text;
+  char row[160];
+  for (long i = 0; i < rows; ++i) {
+    int n = std::snprintf(row, sizeof row, "%12ld   0.000", 100000 + i);
+    for (int k = 0; k < 6; ++k) {
+      n += std::snprintf(row + n, sizeof row - static_cast<std::size_t>(n), "  %13.6E",
+                         mantissa(random) * std::pow(10.0, exponent(random)));
+    }
+    text.append(row, static_cast<std::size_t>(n)).push_back('\n');
+  }
+  return text;
+}
+
+// Calls `read` on every line of `text`; the seconds it took.
+template <class Read>
+double time_lines(const std::string& text, Read read) {
+  auto start = std::chrono::steady_clock::now();
+  for (std::size_t at = 0, feed; (feed = text.find('\n', at)) != std::string::npos; at = feed + 1) {
+    read(std::string_view(text).substr(at, feed - at));
+  }
+  return seconds_since(start);
+}
+
+template <class Write>
+double time_values(const std::vector<double>& values, Write write) {
+  auto start = std::chrono::steady_clock::now();
+  for (double v : values) write(v);
+  return seconds_since(start);
+}
+
+int run_numbers(long rows) {
+  const std::string text = listing_rows(rows);
+  constexpr int reals_per_row = 7;
+  const double numbers = static_cast<double>(rows) * (reals_per_row + 1);
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(rows) * (reals_per_row - 1));
+  double ours_read = time_lines(text, [&](std::string_view line) {
+    line_cursor in(line);
+    std::int32_t id = 0;
+    double v[reals_per_row];
+    scan_fields(in, trailing_space::no, id, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    values.insert(values.end(), v + 1, v + reals_per_row);
+  });
+  std::size_t agree = 0;
+  double c_read = time_lines(text, [&](std::string_view line) {
+    std::string copy(line);
+    long id = 0;
+    double v[reals_per_row];
+    std::sscanf(copy.c_str(), "%ld %lf %lf %lf %lf %lf %lf %lf", &id, &v[0], &v[1], &v[2], &v[3],
+                &v[4], &v[5], &v[6]);
+    agree += v[6] == values[agree * (reals_per_row - 1) + reals_per_row - 2] ? 1 : 0;
+  });
+  char out[max_conversion_chars];
+  std::uint64_t written = 0;
+  double ours_write =
+      time_values(values, [&](double v) { written += write_exponential(out, v, 12, 4) - out; });
+  double c_write = time_values(
+      values, [&](double v) { written += std::snprintf(out, sizeof out, "%12.4e", v); });
+  auto per_number = [](double seconds, double count) { return seconds / count * 1e9; };
+  const double formatted = static_cast<double>(values.size());
+  std::printf("numbers: %ld rows (%.1f MB), %zu of them read alike, %llu bytes written\n", rows,
+              static_cast<double>(text.size()) / 1e6, agree,
+              static_cast<unsigned long long>(written));
+  std::printf("%8s %10s %12s %8s %10s\n", "", "ours ns", "C library ns", "ratio", "ours MB/s");
+  std::printf("%8s %10.2f %12.2f %8.3f %10.1f\n", "read", per_number(ours_read, numbers),
+              per_number(c_read, numbers), ours_read / c_read,
+              static_cast<double>(text.size()) / 1e6 / ours_read);
+  std::printf("%8s %10.2f %12.2f %8.3f %10.1f\n", "write", per_number(ours_write, formatted),
+              per_number(c_write, formatted), ours_write / c_write,
+              formatted * 12 / 1e6 / ours_write);
+  return agree == static_cast<std::size_t>(rows) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,12 +331,16 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "differential") {
     return run_differential(args.size() > 1 ? std::stol(args[1]) : 2000000);
   }
+  if (!args.empty() && args[0] == "numbers") {
+    return run_numbers(args.size() > 1 ? std::stol(args[1]) : 1000000);
+  }
   if (args.empty() || (args[0] != "run" && args[0] != "database")) {
     std::fprintf(
         stderr,
         "usage: quorlan_bench run [SIZE_MIB...] [--elements N] [--runs R] [--quorlan PATH]\n"
         "       quorlan_bench database [SIZE_MIB] [--elements N] [--runs R] [--quorlan PATH]\n"
-        "       quorlan_bench differential [COUNT]\n");
+        "       quorlan_bench differential [COUNT]\n"
+        "       quorlan_bench numbers [ROWS]\n");
     return 2;
   }
   std::vector<int> sizes;

@@ -1,5 +1,7 @@
 #include "text/scan.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "text/exact_scaling.h"
@@ -88,33 +90,22 @@ const char* read_digits(const char* p, const char* end, digit_run& run) {
   return p;
 }
 
-// The value of the digits times 10^exponent, when one correctly rounded
-// operation gives it: below 10^15 < 2^53 the digits are an exact double.
-bool exact_value(const digit_run& digits, long long exponent, double& value) {
-  if (digits.value == 0) {
-    value = 0;
-    return true;
-  }
-  if (digits.significant > 15) return false;
-  return scale_by_power_of_ten(static_cast<double>(digits.value), exponent, value);
-}
-
-}  // namespace
-
-bool take_plain_real(line_cursor& in, double* value) {
-  std::string_view rest = in.rest();
-  const char* p = rest.data();
-  const char* end = p + rest.size();
-  while (p < end && is_scan_space(static_cast<unsigned char>(*p))) ++p;
-  const char* start = p;
-  bool negative = p < end && *p == '-';
-  if (p < end && (*p == '-' || *p == '+')) ++p;
+// A number of the plain shape: its digits, the power of ten they are
+// scaled by, and where its text ends.
+struct plain_number {
   digit_run digits;
+  long long scale = 0;
+  const char* end = nullptr;
+};
+
+// The digits, point and exponent at p, when white space or the line's end
+// follows them.
+bool read_plain(const char* p, const char* end, plain_number& number) {
+  digit_run& digits = number.digits;
   p = read_digits(p, end, digits);
   if (digits.count == 0) return false;
   long long whole_digits = digits.count;
   if (p < end && *p == '.') p = read_digits(p + 1, end, digits);
-  long long fraction_digits = digits.count - whole_digits;
   long long exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
     ++p;
@@ -127,15 +118,162 @@ bool take_plain_real(line_cursor& in, double* value) {
     if (negative_exponent) exponent = -exponent;
   }
   if (p < end && !is_scan_space(static_cast<unsigned char>(*p))) return false;
-  if (value != nullptr) {
-    double magnitude = 0;
-    if (exact_value(digits, exponent - fraction_digits, magnitude)) {
-      *value = negative ? -magnitude : magnitude;
-    } else {
-      detail::convert_real(std::string_view(start, static_cast<std::size_t>(p - start)), *value);
+  number.scale = exponent - (digits.count - whole_digits);
+  number.end = p;
+  return true;
+}
+
+// Eight characters as one integer, the first in the lowest byte.
+std::uint64_t load_eight(const char* p) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
+}
+
+constexpr std::uint64_t every_byte(std::uint8_t b) { return 0x0101010101010101ull * b; }
+
+// The characters of `bytes` before the first one that is not a digit.
+int leading_digits(std::uint64_t bytes) {
+  // With the top bit set, subtracting '0' or ':' borrows from no neighbour;
+  // the top bit then tells which side of it the byte was on.
+  const std::uint64_t top = every_byte(0x80);
+  std::uint64_t at_least_zero = (bytes | top) - every_byte('0');
+  std::uint64_t above_nine = (bytes | top) - every_byte('9' + 1);
+  std::uint64_t not_digit = (~at_least_zero | above_nine | bytes) & top;
+  return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
+}
+
+// The value of the first `count` (1 to 8) digits of `bytes`, three
+// multiplications in place of a loop.
+std::uint32_t digits_value(std::uint64_t bytes, int count) {
+  // Shifted up, the digits wanted end the word and zeros lead it.
+  bytes = (bytes & every_byte(0x0f)) << (8 * (8 - count));
+  bytes = (bytes * 10 + (bytes >> 8)) & 0x00ff00ff00ff00ffull;
+  bytes = (bytes * 100 + (bytes >> 16)) & 0x0000ffff0000ffffull;
+  return static_cast<std::uint32_t>(bytes * 10000 + (bytes >> 32));
+}
+
+// -magnitude when `negative`, by arithmetic: the signs in a listing follow
+// no pattern a branch could learn.
+long long with_sign(long long magnitude, bool negative) {
+  const long long mask = -static_cast<long long>(negative);
+  return (magnitude ^ mask) - mask;
+}
+
+double with_sign(double magnitude, bool negative) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                               static_cast<std::uint64_t>(negative) << 63);
+}
+
+// 1 for '+' or '-', else 0, in arithmetic the compiler keeps free of branches.
+std::size_t sign_length(char c) {
+  // '+' and '-' are 0 and 2 past '+': with bit 1 cleared, only they give 0.
+  const std::uint32_t past_plus = static_cast<std::uint8_t>(c - '+') & 0xfdu;
+  return (past_plus - 1) >> 31;
+}
+
+// The rest of the listing's shape after `fraction_digits` digits: "E+dd",
+// "E-ddd" or nothing, then white space or the line's end.
+[[gnu::always_inline]] inline bool read_listing_tail(const char* p, const char* end,
+                                                     std::uint64_t value, int fraction_digits,
+                                                     plain_number& number) {
+  long long exponent = 0;
+  if (*p == 'E' || *p == 'e') {
+    if (end - p < 4 || (p[1] != '+' && p[1] != '-') ||
+        !is_digit(static_cast<unsigned char>(p[2])) ||
+        !is_digit(static_cast<unsigned char>(p[3]))) {
+      return false;
+    }
+    exponent = (p[2] - '0') * 10 + (p[3] - '0');
+    const bool negative_exponent = p[1] == '-';
+    p += 4;
+    if (p < end && is_digit(static_cast<unsigned char>(*p)))
+      exponent = exponent * 10 + (*p++ - '0');
+    exponent = with_sign(exponent, negative_exponent);
+  }
+  if (p < end && !is_scan_space(static_cast<unsigned char>(*p))) return false;
+  number.digits.value = value;
+  number.digits.significant = 1 + fraction_digits;  // at most 8: an exact double either way
+  number.scale = exponent - fraction_digits;
+  number.end = p;
+  return true;
+}
+
+// The listing's own shape, one digit, the point, one to seven digits and
+// optionally an exponent, read with one look at the digits. False for
+// anything else, which read_plain then decides.
+bool read_listing_shape(const char* p, const char* end, plain_number& number) {
+  if (end - p < 10 || !is_digit(static_cast<unsigned char>(p[0])) || p[1] != '.') return false;
+  const std::uint64_t fraction = load_eight(p + 2);
+  const int fraction_digits = leading_digits(fraction);
+  if (fraction_digits == 0 || fraction_digits == 8) return false;
+  static constexpr std::uint32_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const std::uint64_t value = static_cast<std::uint64_t>(p[0] - '0') * powers[fraction_digits] +
+                              digits_value(fraction, fraction_digits);
+  // Listings print six digits after the point. Taking that case apart lets
+  // the processor find the next number without waiting for this count.
+  constexpr int usual_digits = 6;
+  if (fraction_digits == usual_digits) {
+    return read_listing_tail(p + 2 + usual_digits, end, value, usual_digits, number);
+  }
+  return read_listing_tail(p + 2 + fraction_digits, end, value, fraction_digits, number);
+}
+
+// White space from p on, eight spaces at a time where it can.
+const char* skip_line_space(const char* p, const char* end) {
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t other = load_eight(p) ^ every_byte(' ');
+    // The top bit of each byte that was not a space.
+    other = (other | ((other & every_byte(0x7f)) + every_byte(0x7f))) & every_byte(0x80);
+    if (other != 0) {
+      p += std::countr_zero(other) / 8;
+      break;
     }
   }
-  in.take_token(start, p);
+  while (p < end && is_scan_space(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// The value of the digits times 10^scale, when one correctly rounded
+// operation gives it: below 10^15 < 2^53 the digits are an exact double.
+bool exact_value(const plain_number& number, double& value) {
+  // Signed, the conversion needs no test of the top bit: 15 digits fit.
+  if (number.digits.significant <= 15 &&
+      scale_by_power_of_ten(static_cast<double>(static_cast<std::int64_t>(number.digits.value)),
+                            number.scale, value)) {
+    return true;
+  }
+  // Zero is zero at any scale; tested last, as the common case scales it above.
+  if (number.digits.value != 0) return false;
+  value = 0;
+  return true;
+}
+
+}  // namespace
+
+bool take_plain_real(line_cursor& in, double* value) {
+  std::string_view rest = in.rest();
+  const char* end = rest.data() + rest.size();
+  const char* start = skip_line_space(rest.data(), end);
+  const char* p = start;
+  const char sign = p < end ? *p : '\0';
+  const bool negative = sign == '-';
+  // An added length, not a branch, steps over the sign: the signs in a
+  // listing follow no pattern a branch could learn.
+  p += sign_length(sign);
+  plain_number number;
+  if (!read_listing_shape(p, end, number) && !read_plain(p, end, number)) return false;
+  if (value != nullptr) {
+    double magnitude = 0;
+    if (exact_value(number, magnitude)) {
+      *value = with_sign(magnitude, negative);
+    } else {
+      detail::convert_real(std::string_view(start, static_cast<std::size_t>(number.end - start)),
+                           *value);
+    }
+  }
+  in.take_token(start, number.end);
   return true;
 }
 

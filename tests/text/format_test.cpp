@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace quorlan {
 namespace {
@@ -152,6 +153,49 @@ TEST(FormatNumbers, AgreeWithTheCLibraryOnGeneratedValues) {
     std::snprintf(printed, sizeof printed, "%.6E",
                   mantissa(random) * std::pow(10.0, exponent(random)));
     expect_same(std::strtod(printed, nullptr), failures);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Every precision the direct path writes, in fields narrower and wider
+// than the text, at the ends of the exponents it scales exactly and of the
+// table that judges decades, and next to rounding up into a new decade.
+TEST(FormatExponential, AgreesWithTheCLibraryAtEveryPrecisionAndWidth) {
+  std::mt19937_64 random(1218);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-30, 32);
+  std::vector<double> values = {9.99995e+02, 9.9999499999e+02,
+                                9.5,         9.95,
+                                9.995,       9.9995,
+                                9.99995,     9.999995,
+                                0.95,        1e-5,
+                                1e+22,       1e+23,
+                                1e+27,       1e-27,
+                                1e-28,       4.4e-22,
+                                5e-324,      -0.0,
+                                0.0,         HUGE_VAL,
+                                -HUGE_VAL,   std::nan("")};
+  for (int e = -32; e <= 32; ++e) {
+    double p = std::pow(10.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, HUGE_VAL), 9.5 * p,
+                                 9.9999951 * p, 9.9999949 * p});
+  }
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  int failures = 0;
+  for (double value : values) {
+    for (double v : {value, -value}) {
+      for (int precision = 0; precision <= 7; ++precision) {
+        for (int width : {0, 1, 7, 11, 12, 13, 16, 21, 30}) {
+          std::string want = reference_exponential(v, width, precision);
+          std::string got = ours_exponential(v, width, precision);
+          if (want != got && ++failures <= 5) {
+            ADD_FAILURE() << std::hexfloat << v << " %" << width << "." << precision << "e: want \""
+                          << want << "\", got \"" << got << "\"";
+          }
+        }
+      }
+    }
   }
   EXPECT_EQ(failures, 0);
 }

@@ -170,6 +170,42 @@ TEST(ScanReal, AgreesWithTheCLibraryOnHardCases) {
       "1..2",
       "--1",
       "1,5",
+      // The listing's own shape, and each way out of it.
+      "-4.891144E+04",
+      "  -4.891144E+04   3.219047E+00",
+      "         1.000000E+00",
+      "-0.000000E+00",
+      "0.000000E+00",
+      "0.000",
+      "1.0000000E+01",
+      "1.00000000E+01",
+      "1.000000E+1",
+      "1.000000E01",
+      "1.000000E+001",
+      "1.000000E+0001",
+      "1.000000E+00001",
+      "1.000000E+",
+      "1.000000E+0",
+      "1.000000E+00x",
+      "1.000000F+00",
+      "1.0000000",
+      "1.00000000",
+      "1.E+00",
+      "12.345678E+00",
+      "9.999999E+28",
+      "9.999999E+29",
+      "1.000000E-16",
+      "1.000000E-17",
+      "4.940656E-324",
+      "2.470328E-324",
+      "2.470329E-324",
+      "2.225074E-308",
+      "1.797693E+308",
+      "1.797694E+308",
+      "9.999999E+999",
+      "5.000000E-01 ",
+      "9.007199254740993E+15",
+      "1.2345678901234567890E+00",
   };
   int failures = 0;
   for (const char* text : cases) expect_same(text, true, failures);
@@ -264,12 +300,56 @@ std::string random_plain_number(std::mt19937_64& random) {
   return text + after[pick(random) % std::size(after)];
 }
 
+// Text around the shape listings print ("  -1.234567E+01"), with every
+// piece pushed over its edges: zero to nine digits after the point, one or
+// two before it, exponents of zero to five digits and at the limits of
+// exact scaling and of the double, white space wider than a word, and
+// texts that end inside or right after the number.
+std::string random_listing_field(std::mt19937_64& random) {
+  static const char* gaps[] = {"", " ", "  ", "   ", "        ", "         ", "\t", " \t  ", "\v "};
+  static const char* signs[] = {"", "-", "+", "-", ""};
+  static const char* exponent_letters[] = {"E", "e", "E", "E"};
+  static const char* exponent_signs[] = {"+", "-", "", "+-"};
+  static const char* after[] = {
+      "", "", " ", "\n", "\t", "x", "E", ".", "5", "e+", "  ", " 1", "  -4.891144E+04"};
+  static const int edge_exponents[] = {0,   1,   9,   15,  16,  21,   22,  23,  28,
+                                       29,  100, 290, 300, 305, 307,  308, 309, 316,
+                                       323, 324, 325, 330, 999, 1000, 9999};
+  std::uniform_int_distribution<int> fraction_digits(0, 9);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent_digits(0, 5);
+  std::uniform_int_distribution<std::size_t> pick(0, 1000);
+  std::string text = gaps[pick(random) % std::size(gaps)];
+  text += signs[pick(random) % std::size(signs)];
+  text += static_cast<char>('0' + digit(random));
+  if (pick(random) % 8 == 0) text += static_cast<char>('0' + digit(random));
+  text += '.';
+  for (int i = fraction_digits(random); i > 0; --i) {
+    text += static_cast<char>('0' + (pick(random) % 4 == 0 ? 9 : digit(random)));
+  }
+  if (pick(random) % 6 != 0) {
+    text += exponent_letters[pick(random) % std::size(exponent_letters)];
+    text += exponent_signs[pick(random) % std::size(exponent_signs)];
+    std::string exponent;
+    if (pick(random) % 2 == 0) {
+      exponent = std::to_string(edge_exponents[pick(random) % std::size(edge_exponents)]);
+    } else {
+      for (int i = exponent_digits(random); i > 0; --i) exponent += std::to_string(digit(random));
+    }
+    // Listings pad their exponents to two digits.
+    if (exponent.size() == 1 && pick(random) % 2 == 0) exponent = "0" + exponent;
+    text += exponent;
+  }
+  return text + after[pick(random) % std::size(after)];
+}
+
 TEST(ScanReal, AgreesWithTheCLibraryOnGeneratedText) {
   std::mt19937_64 random(20261218);
   int failures = 0;
   for (int i = 0; i < 200000; ++i) expect_same(random_text(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_listing_number(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_plain_number(random), true, failures);
+  for (int i = 0; i < 200000; ++i) expect_same(random_listing_field(random), true, failures);
   EXPECT_EQ(failures, 0);
 }
 
