@@ -17,4 +17,4 @@ endforeach()
 
 install(FILES README.md LICENSE packaging/copyright packaging/changelog
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES examples/beam_line.lis DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES examples/beam_line.lis examples/plane_frame.lis DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -7,6 +7,7 @@
 
 #include "database/results_reader.h"
 #include "diagrams/compute/results_overview.h"
+#include "diagrams/compute/structure_model.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/draw/csv_table.h"
 #include "diagrams/draw/diagram_svg.h"
@@ -78,14 +79,17 @@ void run_diagrams(const diagrams_options& options) {
     csv.emplace(*csv_file);
   }
   csv_table* table = csv ? &*csv : nullptr;
+  member_table members;
   results_overview overview =
-      database ? read_database(options.folder, plot_columns, table, options.combinations)
-               : read_summary(summary_path, *grids, plot_columns, table, 0, options.combinations);
+      database ? read_database(options.folder, plot_columns, table, options.combinations, &members)
+               : read_summary(summary_path, *grids, plot_columns, table, 0, options.combinations,
+                              &members);
+  structure_model structure = make_structure_model(members, options.view);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);
   std::string name = database ? options.folder : shown_folder(options.folder);
   page_source source{database ? page_source::database : page_source::folder, name};
-  page_file.write(make_page(overview, source, {options.units, options.combinations}));
+  page_file.write(make_page(overview, source, {options.units, options.combinations, &structure}));
   if (csv) {
     csv->finish();
     csv_file->commit();

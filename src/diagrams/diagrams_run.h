@@ -7,6 +7,7 @@
 
 #include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/units.h"
+#include "diagrams/compute/view_plane.h"
 
 namespace quorlan {
 
@@ -16,6 +17,7 @@ struct diagrams_options {
   std::string csv_path;   // empty: no CSV table
   std::vector<load_combination> combinations;  // in the order given
   unit_names units;                            // none: no unit is claimed
+  view_request view;                           // none: chosen from the coordinates
 };
 
 // Throws diagrams_failure when it cannot do its job, or when a combination

@@ -46,6 +46,9 @@ opens in any browser without a network.
                             # comments and blank lines
       --units=FORCE,LENGTH  name the units on the page, e.g. kN,m: moments
                             in FORCE·LENGTH, shears in FORCE, x in LENGTH
+      --view=VIEW           show the structure in VIEW: xz, xy, yz, iso, or
+                            auto (the default: the plane the model lies in,
+                            else xz, xy and yz side by side)
   -h, --help                show this help and exit
   -V, --version             show the version and exit
 
@@ -61,14 +64,15 @@ usage.
 )";
 }
 
-enum option_id { output, csv, combination, combinations, units, help, version };
+enum option_id { output, csv, combination, combinations, units, view, help, version };
 
-constexpr std::array<quorlan::option_entry, 7> options_table{{
+constexpr std::array<quorlan::option_entry, 8> options_table{{
     {"output", 'o', quorlan::option_argument::required, output},
     {"csv", '\0', quorlan::option_argument::required, csv},
     {"combination", '\0', quorlan::option_argument::required, combination},
     {"combinations", '\0', quorlan::option_argument::required, combinations},
     {"units", '\0', quorlan::option_argument::required, units},
+    {"view", '\0', quorlan::option_argument::required, view},
     {"help", 'h', quorlan::option_argument::none, help},
     {"version", 'V', quorlan::option_argument::none, version},
 }};
@@ -125,6 +129,12 @@ int main(int argc, char** argv) {
         if (!reason.empty()) return quorlan::usage_error(program, reason);
         break;
       }
+      case view:
+        if (!quorlan::parse_view_request(*option.value, options.view)) {
+          return quorlan::usage_error(
+              program, "invalid view '" + *option.value + "' (xz, xy, yz, iso or auto)");
+        }
+        break;
     }
   }
   std::string clash = quorlan::check_combination_names(options.combinations, {});

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "results/absolute_values_out.h"
+#include "results/force_lines.h"
 #include "support/scratch_run.h"
 #include "version.h"
 
@@ -58,6 +60,10 @@ TEST(QuorlanDiagrams, RefusesBadUsageAndCreatesNothing) {
       {{"--help=all"}, usage("option '--help' doesn't allow an argument")},
       {{".", "other"}, usage("extra operand 'other'")},
       {{"-o", "-", "--csv", "-"}, usage("the page and the CSV table cannot both go to '-'")},
+      {{"--view"}, usage("option '--view' requires an argument")},
+      {{"--view=top"}, usage("invalid view 'top' (xz, xy, yz, iso or auto)")},
+      {{"--view", "XZ"}, usage("invalid view 'XZ' (xz, xy, yz, iso or auto)")},
+      {{"--view="}, usage("invalid view '' (xz, xy, yz, iso or auto)")},
   };
   scratch_dir dir;
   write_results(dir, summary);
@@ -467,6 +473,92 @@ TEST(QuorlanDiagrams, NamesTheUnitsGiven) {
        }) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+TEST(QuorlanDiagrams, DrawsThePlaneFrameOfTheExamplesInItsPlane) {
+  scratch_dir dir;
+  ASSERT_EQ(run_on(dir, QUORLAN_SOURCE_DIR "/examples/plane_frame.lis").status, 0);
+  ASSERT_EQ(run_diagrams({}, dir.path()).status, 0);
+  std::string page = dir.read("diagrams.html");
+  EXPECT_EQ(count(page, "<svg class=\"structure\""), 1u);
+  EXPECT_EQ(count(page, "<svg class=\"structure\" data-view=\"xz\""), 1u);
+  std::size_t members = page.find("<g class=\"members\">");
+  std::string lines = page.substr(members, page.find("</g>", members) - members);
+  for (int element : {101, 102, 103, 104, 105, 106, 201, 202, 203, 204}) {
+    EXPECT_EQ(count(lines, std::string("data-element=\"") + std::to_string(element) + "\""), 1u)
+        << element;
+  }
+  // Not one line along x: the diagrams go along its five beam lines.
+  EXPECT_EQ(page.find("id=\"diagram-BM1\""), std::string::npos);
+  EXPECT_EQ(count(page, "<svg class=\"diagram\" id=\"line-"), 5u * 4);
+  EXPECT_NE(page.find("<h3>Line 1: 2 elements, 201 to 202, grid 4 to 6, length 8</h3>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<h3>Line 5: 2 elements, 103 to 106, grid 3 to 9, length 6</h3>"),
+            std::string::npos);
+
+  ASSERT_EQ(run_diagrams({"--view=iso", "-o", "iso.html"}, dir.path()).status, 0);
+  std::string iso = dir.read("iso.html");
+  EXPECT_EQ(count(iso, "<svg class=\"structure\""), 1u);
+  EXPECT_EQ(count(iso, "<svg class=\"structure\" data-view=\"iso\""), 1u);
+}
+
+// A plane frame of `bays` by `storeys` in x-z, two load cases: its
+// summary and envelope files as quorlan writes them.
+void write_frame(const scratch_dir& dir, int bays, int storeys) {
+  auto grid_of = [&](int column, int level) { return level * (bays + 1) + column + 1; };
+  auto field_of = [](double value) { return exponential_field(value); };
+  std::string summary;
+  auto add = [&](int element, int grid_a, int grid_b, int load_case) {
+    const int ends[2] = {grid_a, grid_b};
+    for (int end = 0; end < 2; ++end) {
+      int grid = ends[end];
+      double x = 4.0 * ((grid - 1) % (bays + 1));
+      double z = 3.0 * ((grid - 1) / (bays + 1));
+      double value = (end == 0 ? -1 : 1) * load_case * (element % 97 + 1);
+      force_fields forces{field_of(value), field_of(value / 10), field_of(value / 4),
+                          field_of(0),     field_of(0),          field_of(0)};
+      append_summary_line(summary, end == 0 ? element_end::a : element_end::b, element, grid,
+                          coordinate_fields(x, 0, z), forces);
+    }
+  };
+  for (int load_case = 1; load_case <= 2; ++load_case) {
+    int element = 1;
+    for (int level = 0; level < storeys; ++level) {
+      for (int column = 0; column <= bays; ++column) {
+        add(element++, grid_of(column, level), grid_of(column, level + 1), load_case);
+      }
+      for (int column = 0; column < bays; ++column) {
+        add(element++, grid_of(column, level + 1), grid_of(column + 1, level + 1), load_case);
+      }
+    }
+  }
+  std::string envelopes;
+  for (int grid = 1; grid <= grid_of(bays, storeys); ++grid) {
+    append_envelope_line(envelopes, grid, 4.0 * ((grid - 1) % (bays + 1)), 0, 0);
+  }
+  dir.write("beam_summary.out", summary);
+  dir.write("absolute_values.out", envelopes);
+}
+
+TEST(QuorlanDiagrams, KeepsThePageOfA20000MemberFrameUnder2MB) {
+  scratch_dir dir;
+  write_frame(dir, 100, 100);  // 10,100 columns and 10,000 beams
+  process_result run = run_diagrams({}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string page = dir.read("diagrams.html");
+  EXPECT_NE(page.find("20100 elements"), std::string::npos);
+  EXPECT_LT(page.size(), 2'000'000u);
+  EXPECT_EQ(count(page, "<svg class=\"structure\" data-view=\"xz\""), 1u);
+  EXPECT_NE(page.find("Too many members to draw one by one"), std::string::npos);
+  EXPECT_NE(page.find("longest of the 201 beam lines are drawn"), std::string::npos);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ share/doc/quorlan/README.md
 share/doc/quorlan/changelog
 share/doc/quorlan/copyright
 share/doc/quorlan/examples/beam_line.lis
+share/doc/quorlan/examples/plane_frame.lis
 share/man/man1/quorlan-diagrams.1
 share/man/man1/quorlan.1"
 

@@ -24,18 +24,19 @@ std::optional<std::size_t> envelope_of(std::size_t quantity) {
 }
 
 // The vertical axis: every drawn value, the envelope's band and zero.
-nice_axis value_axis(const results_overview& overview, std::size_t quantity) {
+nice_axis value_axis(const std::array<reduced_curve, curve_slots>& curves,
+                     const envelope_band* band) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   auto cover = [&](double value) {
     low = std::min(low, value);
     high = std::max(high, value);
   };
-  for (const reduced_curve& curve : overview.curves[quantity]) {
+  for (const reduced_curve& curve : curves) {
     for (const plot_point& point : curve.points) cover(point.value);
   }
-  if (std::optional<std::size_t> envelope = envelope_of(quantity)) {
-    for (const band_column& column : overview.bands[*envelope].columns) {
+  if (band != nullptr) {
+    for (const band_column& column : band->columns) {
       cover(column.high.value);
       cover(column.low.value);
     }
@@ -90,37 +91,45 @@ void append_axes(std::string& out, const pixel_map& map, const std::string& x_ti
 void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
                         const unit_names& units) {
   std::string name = quantity_name(quantity);
-  nice_axis y_axis = value_axis(overview, quantity);
-  pixel_map map{overview.x_axis, y_axis};
-  append_all(page, "<svg class=\"diagram\" id=\"diagram-", name, "\" width=\"", svg_width,
+  std::optional<std::size_t> envelope = envelope_of(quantity);
+  std::string attributes = joined(" id=\"diagram-", name, "\"");
+  append_chart(page, {attributes, quantity, "x", overview.x_axis, overview.curves[quantity],
+                      overview.slot_cases, overview.cases,
+                      envelope ? &overview.bands[*envelope] : nullptr, units});
+}
+
+void append_chart(std::string& page, const chart& drawn) {
+  std::string name = quantity_name(drawn.quantity);
+  nice_axis y_axis = value_axis(drawn.curves, drawn.band);
+  pixel_map map{drawn.x_axis, y_axis};
+  append_all(page, "<svg class=\"diagram\"", drawn.attributes, " width=\"", svg_width,
              "\" height=\"", svg_height, "\" viewBox=\"0 0 ", svg_width, " ", svg_height,
-             "\" role=\"img\" aria-label=\"", name, " against x\">");
-  append_axes(page, map, with_unit("x", units.length),
-              with_unit(name, unit_of_force(units, quantity)));
+             "\" role=\"img\" aria-label=\"", name, " against ", drawn.x_name, "\">");
+  append_axes(page, map, with_unit(std::string(drawn.x_name), drawn.units.length),
+              with_unit(name, unit_of_force(drawn.units, drawn.quantity)));
   page += "<g class=\"curves\">";
   for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-    const reduced_curve& curve = overview.curves[quantity][slot];
+    const reduced_curve& curve = drawn.curves[slot];
     if (curve.points.empty()) continue;
-    std::uint32_t number = overview.slot_cases[slot];
-    page += overview.cases.is_combination(number)
+    std::uint32_t number = drawn.slot_cases[slot];
+    page += drawn.cases.is_combination(number)
                 ? "<path class=\"curve\" data-kind=\"combination\" data-case=\""
                 : "<path class=\"curve\" data-case=\"";
-    append_escaped(page, overview.cases.label(number));
-    append_all(page, "\" stroke=\"", curve_colour(slot), "\" data-fields=\"element,grid,x,", name,
-               "\" d=\"");
+    append_escaped(page, drawn.cases.label(number));
+    append_all(page, "\" stroke=\"", curve_colour(slot), "\" data-fields=\"element,grid,",
+               drawn.x_name, ",", name, "\" d=\"");
     append_curve_path(page, curve, map);
     page += "\" data-p=\"";
     append_curve_points(page, curve);
     page += "\"/>";
   }
   page += "</g>";
-  if (std::optional<std::size_t> envelope = envelope_of(quantity)) {
-    const envelope_band& band = overview.bands[*envelope];
-    append_all(page, "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,x,", name,
-               ",load case,element\" d=\"");
-    append_band_path(page, band, map);
+  if (drawn.band != nullptr) {
+    append_all(page, "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,",
+               drawn.x_name, ",", name, ",load case,element\" d=\"");
+    append_band_path(page, *drawn.band, map);
     page += "\" data-p=\"";
-    append_band_points(page, band, overview.cases);
+    append_band_points(page, *drawn.band, drawn.cases);
     page += "\"/>";
   }
   page += "</svg>\n";

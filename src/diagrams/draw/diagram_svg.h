@@ -5,8 +5,11 @@
 // points show when hovered.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/units.h"
@@ -16,5 +19,21 @@ namespace quorlan {
 
 void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
                         const unit_names& units);
+
+// One diagram of any curves: `quantity` against `x_name` on `x_axis`, with
+// `band` drawn on top when given. `attributes` go into the svg's tag.
+struct chart {
+  std::string_view attributes;  // e.g. " id=\"diagram-BM1\""
+  std::size_t quantity = 0;
+  std::string_view x_name;
+  const nice_axis& x_axis;
+  const std::array<reduced_curve, curve_slots>& curves;
+  const std::array<std::uint32_t, curve_slots>& slot_cases;  // the load case of each, or 0
+  const load_case_table& cases;
+  const envelope_band* band = nullptr;
+  const unit_names& units;
+};
+
+void append_chart(std::string& page, const chart& drawn);
 
 }  // namespace quorlan

@@ -4,10 +4,13 @@
 #include <cmath>
 
 #include "diagrams/draw/diagram_svg.h"
+#include "diagrams/draw/line_diagrams.h"
 #include "diagrams/draw/number_text.h"
 #include "diagrams/draw/page_script.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
+#include "diagrams/draw/structure_script.h"
+#include "diagrams/draw/structure_svg.h"
 #include "results/fixed_outputs.h"
 
 namespace quorlan {
@@ -263,15 +266,28 @@ std::string make_page(const results_overview& overview, const page_source& sourc
   page += "</style></head>\n<body>\n";
   append_heading(page, overview, source, options);
   if (overview.force_lines > 0) {
-    append_case_choice(page, overview);
-    page += "<div class=\"diagrams\">\n";
-    for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-      append_all(page, "<figure><h2>", quantity_name(quantity), "</h2>");
-      append_diagram_svg(page, overview, quantity, options.units);
-      page += "</figure>\n";
+    // The structure view comes first but takes what room the rest leaves.
+    const structure_model* structure = options.structure;
+    std::string rest;
+    append_case_choice(rest, overview);
+    if (structure == nullptr || structure->along_x) {
+      rest += "<div class=\"diagrams\">\n";
+      for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+        append_all(rest, "<figure><h2>", quantity_name(quantity), "</h2>");
+        append_diagram_svg(rest, overview, quantity, options.units);
+        rest += "</figure>\n";
+      }
+      rest += "</div>\n";
+    } else {
+      append_line_diagrams(rest, overview, *structure, options.units);
     }
-    page += "</div>\n";
-    append_envelope_tables(page, overview, options.units);
+    append_envelope_tables(rest, overview, options.units);
+    if (structure != nullptr) {
+      std::size_t used = page.size() + rest.size() + page_script.size() + structure_script.size();
+      append_structure_views(page, structure->members, overview.cases, structure->views,
+                             page_aim > used ? page_aim - used : 0);
+    }
+    page += rest;
   }
   // page.js: hovering names the point nearest the pointer (within 12 pixels)
   // of the visible paths, read back from each path's d and data-p; the
@@ -279,6 +295,7 @@ std::string make_page(const results_overview& overview, const page_source& sourc
   // data-ready on the body tells that it ran.
   page += "<div id=\"tip\" hidden></div>\n<script>\n";
   page += page_script;
+  if (options.structure != nullptr && overview.force_lines > 0) page += structure_script;
   page += "</script>\n</body></html>\n";
   return page;
 }

@@ -9,6 +9,7 @@
 
 #include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/results_overview.h"
+#include "diagrams/compute/structure_model.h"
 #include "diagrams/compute/units.h"
 
 namespace quorlan {
@@ -17,6 +18,9 @@ namespace quorlan {
 // with the largest values.
 inline constexpr std::size_t full_table_grids = 2000;
 inline constexpr std::size_t table_cut = 200;
+// The structure view is drawn in what this leaves of the page's bytes, so
+// that the page stays under 2 MB.
+inline constexpr std::size_t page_aim = 1'900'000;
 
 // What the page was drawn from, named as the user named it.
 struct page_source {
@@ -28,6 +32,9 @@ struct page_source {
 struct page_options {
   unit_names units;                            // none: no unit is claimed
   std::vector<load_combination> combinations;  // as given, for the heading
+  // With it, the page shows the structure view, and the diagrams go along
+  // the beam lines unless the model is one line along x.
+  const structure_model* structure = nullptr;
 };
 
 std::string make_page(const results_overview& overview, const page_source& source,

@@ -21,6 +21,10 @@ inline constexpr int plot_top = 14;
 inline constexpr int plot_height = 210;
 inline constexpr int plot_bottom = plot_top + plot_height;
 inline constexpr int plot_right = plot_left + static_cast<int>(plot_columns);
+// The structure view: its width (shared by three views side by side) and
+// its largest height, in pixels.
+inline constexpr long structure_width = 960;
+inline constexpr long structure_height = 460;
 // The labels' sizes, which the labels' offsets from the axes are made for.
 inline constexpr int label_font_px = 11;
 inline constexpr int title_font_px = 13;

@@ -33,7 +33,8 @@ summary_line summary_of(const database_force_row& row) {
 }  // namespace
 
 results_overview read_database(const std::string& path, std::size_t columns, csv_table* csv,
-                               const std::vector<load_combination>& combinations) {
+                               const std::vector<load_combination>& combinations,
+                               member_table* members) {
   try {
     results_reader reader(path);
     std::vector<std::string> labels = reader.load_case_labels();
@@ -48,11 +49,13 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
       std::string problem = gatherer.add(line, row.load_case);
       if (!problem.empty()) {
         failed = diagrams_failure{"'" + path + "': " + problem};
-      } else if (csv != nullptr) {
-        csv->add(line, named_cases.label(row.load_case));
+        return;
       }
+      if (csv != nullptr) csv->add(line, named_cases.label(row.load_case));
+      if (members != nullptr) members->add(line, row.load_case);
     });
     if (failed) throw *failed;
+    if (members != nullptr) members->sort_by_element();
     gatherer.finish();
     std::vector<results_gatherer> parts;
     parts.reserve(2);

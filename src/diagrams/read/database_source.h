@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diagrams/compute/load_combination.h"
+#include "diagrams/compute/member_table.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/draw/csv_table.h"
 
@@ -15,9 +16,10 @@ namespace quorlan {
 
 // What the page shows of the database at `path`, with `combinations` of its
 // cases by their labels; `csv`, when given, gets every force row, then the
-// combinations' lines. Throws diagrams_failure when it cannot be read, and
-// for a bad combination as read_summary() does.
+// combinations' lines, and `members` every element. Throws diagrams_failure
+// when it cannot be read, and for a bad combination as read_summary() does.
 results_overview read_database(const std::string& path, std::size_t columns, csv_table* csv,
-                               const std::vector<load_combination>& combinations = {});
+                               const std::vector<load_combination>& combinations = {},
+                               member_table* members = nullptr);
 
 }  // namespace quorlan

@@ -95,8 +95,9 @@ void count_part(const std::string& path, part_state& part) {
   }
 }
 
-// Each part's counts become those of the parts before it.
-void count_cases_before(std::vector<part_state>& parts) {
+// Each part's counts become those of the parts before it; returns each
+// element's count in the whole file.
+id_table<std::uint32_t> count_cases_before(std::vector<part_state>& parts) {
   id_table<std::uint32_t> seen;
   for (part_state& part : parts) {
     for (auto& entry : part.end_a_lines.slots()) {
@@ -107,10 +108,26 @@ void count_cases_before(std::vector<part_state>& parts) {
       entry.value = before;
     }
   }
+  return seen;
 }
 
+// Every element in the member table with its load cases, before the parts
+// fill it side by side.
+void count_members(id_table<std::uint32_t>& cases, member_table& members) {
+  std::vector<std::pair<std::int32_t, std::uint32_t>> counts;
+  counts.reserve(cases.size());
+  for (const auto& entry : cases.slots()) {
+    if (entry.used) counts.emplace_back(entry.id, entry.value);
+  }
+  // In the order of their ids, which the table then keeps.
+  std::sort(counts.begin(), counts.end());
+  members.reserve(counts.size());
+  for (const auto& [element, count] : counts) members.count_cases(element, count);
+}
+
+// `members`, when given, is added to when the file is one part, else filled.
 void gather_part(const std::string& path, part_state& part, results_gatherer& gatherer,
-                 csv_table* csv) {
+                 csv_table* csv, member_table* members, bool one_part) {
   try {
     line_blocks file = open_part(path, part.range);
     std::string_view text;
@@ -124,6 +141,8 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
         return;
       }
       if (csv != nullptr) csv->add(line, gatherer.last_load_case());
+      if (members != nullptr && one_part) members->add(line, gatherer.last_load_case());
+      if (members != nullptr && !one_part) members->fill(line, gatherer.last_load_case());
     }
     gatherer.finish();
   } catch (const diagrams_failure& failure) {
@@ -149,7 +168,8 @@ void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
 results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
                               csv_table* csv, std::size_t parts_asked,
-                              const std::vector<load_combination>& combinations) {
+                              const std::vector<load_combination>& combinations,
+                              member_table* members) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
   std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -165,7 +185,8 @@ results_overview read_summary(const std::string& path, const grid_index& grids, 
   if (parts.size() > 1) {
     team.run(parts.size(), [&](std::size_t i) { count_part(path, parts[i]); });
     throw_first_failure(path, parts);
-    count_cases_before(parts);
+    id_table<std::uint32_t> cases = count_cases_before(parts);
+    if (members != nullptr) count_members(cases, *members);
   }
   gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, {})};
   std::vector<results_gatherer> gatherers;
@@ -173,8 +194,11 @@ results_overview read_summary(const std::string& path, const grid_index& grids, 
   for (std::size_t i = 0; i < parts.size(); ++i) {
     gatherers.emplace_back(grids, columns, plan, std::move(parts[i].end_a_lines), i);
   }
-  team.run(parts.size(), [&](std::size_t i) { gather_part(path, parts[i], gatherers[i], csv); });
+  team.run(parts.size(), [&](std::size_t i) {
+    gather_part(path, parts[i], gatherers[i], csv, members, parts.size() == 1);
+  });
   throw_first_failure(path, parts);
+  if (members != nullptr) members->sort_by_element();
   load_case_table cases =
       add_combination_part(grids, columns, plan, combinations, {}, gatherers,
                            [csv](const summary_line& line, std::string_view name) {

@@ -40,7 +40,7 @@ TEST(PageTheme, GivesThePageStyleEveryValueOfTheTheme) {
   std::string style = page_style();
   // With no slots, any slot left would throw.
   EXPECT_EQ(fill_slots(style, {}), style);
-  EXPECT_NE(style.find("grid-template-columns:repeat(auto-fill,720px)"), std::string::npos);
+  EXPECT_NE(style.find("grid-template-columns:repeat(2,minmax(0,720px))"), std::string::npos);
   EXPECT_NE(style.find("svg.diagram{font-size:11px;fill:#46505c}"), std::string::npos);
   EXPECT_NE(style.find("background:rgba(40,48,60,.14);border:1px dashed #28303c"),
             std::string::npos);

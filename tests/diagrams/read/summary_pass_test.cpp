@@ -68,11 +68,22 @@ TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
   EXPECT_EQ(whole.load_cases, 14u);
   EXPECT_EQ(whole.elements, 300u);
   std::string page = make_page(whole, "dir");
+  member_table members;
+  read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1, {}, &members);
+  structure_model structure = make_structure_model(members, std::nullopt);
+  EXPECT_EQ(structure.members.size(), 300u);
+  std::string with_structure = make_page(whole, "dir", {{}, {}, &structure});
+  EXPECT_NE(with_structure.find("<svg class=\"structure\" data-view=\"xz\""), std::string::npos);
   for (std::size_t parts : {2, 3, 8, 50}) {
     SCOPED_TRACE(parts);
     results_overview cut =
         read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
     EXPECT_EQ(make_page(cut, "dir"), page);
+    member_table cut_members;
+    read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts, {},
+                 &cut_members);
+    structure_model cut_structure = make_structure_model(cut_members, std::nullopt);
+    EXPECT_EQ(make_page(cut, "dir", {{}, {}, &cut_structure}), with_structure);
   }
 }
 

@@ -1,0 +1,169 @@
+#include "diagrams/compute/beam_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <span>
+
+namespace quorlan {
+
+namespace {
+
+using vector3 = std::array<double, 3>;
+
+double length_of(const vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+// The unit direction from `from` to `to`; nullopt for a member of no length
+// or not finite, which joins nothing.
+std::optional<vector3> direction(const vector3& from, const vector3& to) {
+  vector3 d = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+  double length = length_of(d);
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  return vector3{d[0] / length, d[1] / length, d[2] / length};
+}
+
+// `first` and `second` point along one line the same way.
+bool same_way(const vector3& first, const vector3& second) {
+  vector3 cross = {first[1] * second[2] - first[2] * second[1],
+                   first[2] * second[0] - first[0] * second[2],
+                   first[0] * second[1] - first[1] * second[0]};
+  double dot = first[0] * second[0] + first[1] * second[1] + first[2] * second[2];
+  return dot > 0 && length_of(cross) <= straight_tolerance;
+}
+
+// A member seen from one of its end grids.
+struct member_at_grid {
+  std::size_t member;
+  bool at_b;         // the grid is the member's end B
+  vector3 outwards;  // from the grid along the member
+};
+
+class line_finder {
+ public:
+  // The members at each grid stand in one block, grid after grid.
+  explicit line_finder(const std::vector<member>& members) : members_(members) {
+    std::vector<member_at_grid> ends;
+    std::vector<std::size_t> slots;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const member& each = members[i];
+      if (!each.has_a || !each.has_b) continue;
+      std::optional<vector3> along = direction(each.a.position, each.b.position);
+      if (!along) continue;
+      ends.push_back({i, false, *along});
+      slots.push_back(slot_of(each.a.grid));
+      ends.push_back({i, true, {-(*along)[0], -(*along)[1], -(*along)[2]}});
+      slots.push_back(slot_of(each.b.grid));
+    }
+    starts_.assign(slot_count_ + 1, 0);
+    for (std::size_t slot : slots) ++starts_[slot + 1];
+    for (std::size_t slot = 0; slot < slot_count_; ++slot) starts_[slot + 1] += starts_[slot];
+    at_grids_.resize(ends.size());
+    std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+    for (std::size_t i = 0; i < ends.size(); ++i) at_grids_[next[slots[i]]++] = ends[i];
+  }
+
+  std::vector<beam_line> lines() {
+    std::vector<bool> taken(members_.size(), false);
+    std::vector<beam_line> found;
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      if (taken[i] || !members_[i].has_a || !members_[i].has_b) continue;
+      if (!direction(members_[i].a.position, members_[i].b.position)) continue;
+      found.push_back(line_through(i, taken));
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const beam_line& a, const beam_line& b) { return a.length > b.length; });
+    return found;
+  }
+
+ private:
+  std::size_t slot_of(std::int32_t grid) {
+    std::size_t& at = grid_slot_[grid];
+    if (at == 0) at = ++slot_count_;
+    return at - 1;
+  }
+
+  std::span<const member_at_grid> at_grid(std::int32_t grid) const {
+    const std::size_t* at = grid_slot_.get(grid);
+    if (at == nullptr) return {};
+    return {at_grids_.data() + starts_[*at - 1], at_grids_.data() + starts_[*at]};
+  }
+
+  // The member that goes on straight from `arriving` at its end (`at_b`),
+  // when there is exactly one and `arriving` is the only one it goes on from.
+  std::optional<member_at_grid> straight_on(std::size_t arriving, bool at_b) {
+    const member& from = members_[arriving];
+    std::span<const member_at_grid> here = at_grid(at_b ? from.b.grid : from.a.grid);
+    std::optional<vector3> inwards;
+    for (const member_at_grid& each : here) {
+      if (each.member == arriving && each.at_b == at_b) inwards = each.outwards;
+    }
+    if (!inwards) return std::nullopt;
+    vector3 onwards = {-(*inwards)[0], -(*inwards)[1], -(*inwards)[2]};
+    std::optional<member_at_grid> next;
+    std::size_t going_on = 0;
+    std::size_t coming_back = 0;
+    for (const member_at_grid& each : here) {
+      if (same_way(each.outwards, onwards)) {
+        ++going_on;
+        next = each;
+      } else if (same_way(each.outwards, *inwards)) {
+        ++coming_back;
+      }
+    }
+    if (going_on != 1 || coming_back != 1) return std::nullopt;
+    return next;
+  }
+
+  // Walks from member `first` one way, the members in the order met.
+  std::vector<line_member> walk(std::size_t first, bool from_b, std::vector<bool>& taken) {
+    std::vector<line_member> met;
+    std::size_t current = first;
+    bool leaving_at_b = from_b;
+    while (std::optional<member_at_grid> next = straight_on(current, leaving_at_b)) {
+      if (taken[next->member]) break;  // a closed ring
+      taken[next->member] = true;
+      // Entered at its end B, the member runs from B to A along the walk.
+      met.push_back({next->member, next->at_b, 0, 0});
+      current = next->member;
+      leaving_at_b = !next->at_b;
+    }
+    return met;
+  }
+
+  beam_line line_through(std::size_t first, std::vector<bool>& taken) {
+    taken[first] = true;
+    std::vector<line_member> backwards = walk(first, false, taken);
+    std::vector<line_member> forwards = walk(first, true, taken);
+    beam_line line;
+    // Walked backwards from end A, the members run the other way.
+    for (auto it = backwards.rbegin(); it != backwards.rend(); ++it) {
+      line.members.push_back({it->member, !it->reversed, 0, 0});
+    }
+    line.members.push_back({first, false, 0, 0});
+    line.members.insert(line.members.end(), forwards.begin(), forwards.end());
+    for (line_member& each : line.members) {
+      const member& m = members_[each.member];
+      vector3 d = {m.b.position[0] - m.a.position[0], m.b.position[1] - m.a.position[1],
+                   m.b.position[2] - m.a.position[2]};
+      each.start = line.length;
+      each.length = length_of(d);
+      line.length += each.length;
+    }
+    return line;
+  }
+
+  const std::vector<member>& members_;
+  id_table<std::size_t> grid_slot_;  // a grid's slot, from 1
+  std::size_t slot_count_ = 0;
+  std::vector<std::size_t> starts_;  // of each slot's members in at_grids_
+  std::vector<member_at_grid> at_grids_;
+};
+
+}  // namespace
+
+std::vector<beam_line> find_beam_lines(const std::vector<member>& members) {
+  return line_finder(members).lines();
+}
+
+}  // namespace quorlan

@@ -1,0 +1,47 @@
+#include "diagrams/compute/line_curves.h"
+
+#include <cmath>
+#include <optional>
+
+namespace quorlan {
+
+line_curves reduce_line(const beam_line& line, const std::vector<member>& members,
+                        std::size_t columns) {
+  line_curves reduced;
+  reduced.distance_axis = make_axis(0, line.length, false);
+  const nice_axis& axis = reduced.distance_axis;
+  std::array<std::array<std::optional<column_reducer>, member_cases>, diagram_count> reducers;
+  std::uint64_t sequence = 0;
+  for (const line_member& along : line.members) {
+    const member& each = members[along.member];
+    // The end met first along the line, then the other.
+    std::array<element_end, 2> ends = {element_end::a, element_end::b};
+    if (along.reversed) std::swap(ends[0], ends[1]);
+    std::array<double, 2> at = {along.start, along.start + along.length};
+    for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
+      for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+        std::array<double, 2> values = {each.value(load_case, quantity, ends[0]),
+                                        each.value(load_case, quantity, ends[1])};
+        if (!std::isfinite(values[0]) || !std::isfinite(values[1])) continue;
+        std::optional<column_reducer>& reducer = reducers[quantity][load_case - 1];
+        if (!reducer) reducer.emplace(axis.low, axis.high, columns);
+        for (std::size_t i = 0; i < 2; ++i) {
+          const member_end& end = ends[i] == element_end::a ? each.a : each.b;
+          reducer->add({at[i], values[i], each.element, end.grid, load_case,
+                        i == 0 ? other_end::right : other_end::left, sequence++});
+        }
+        reducer->join(at[0], at[1]);
+      }
+    }
+  }
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    for (std::size_t slot = 0; slot < member_cases; ++slot) {
+      if (reducers[quantity][slot]) {
+        reduced.curves[quantity][slot] = reducers[quantity][slot]->result();
+      }
+    }
+  }
+  return reduced;
+}
+
+}  // namespace quorlan

@@ -1,0 +1,74 @@
+// Every element of the summary as a member of the structure: its two end
+// grids with their positions (from its first load case), and the drawn
+// forces at both ends for each of the load cases that have a colour of their
+// own. The structure view and the beam lines are drawn from it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "diagrams/compute/id_table.h"
+#include "diagrams/compute/results_overview.h"
+#include "results/force_lines.h"
+
+namespace quorlan {
+
+// The load cases whose values the members keep: those with a colour.
+inline constexpr std::uint32_t member_cases = curve_slots;
+
+struct member_end {
+  std::int32_t grid = 0;
+  std::array<double, 3> position{};  // x, y, z
+};
+
+struct member {
+  std::int32_t element = 0;
+  member_end a;
+  member_end b;
+  bool has_a = false;  // an end-A line was read
+  bool has_b = false;
+  // values[case - 1][quantity][end]: the forces of the cases with a colour
+  // of their own; floats, as the summary holds five digits.
+  std::array<std::array<std::array<float, 2>, diagram_count>, member_cases> values{};
+  std::uint32_t cases = 0;  // the load cases kept: 1 to this
+
+  float value(std::uint32_t load_case, std::size_t quantity, element_end end) const {
+    return values[load_case - 1][quantity][end == element_end::a ? 0 : 1];
+  }
+};
+
+// The largest finite |value| of each quantity over the members' ends and cases.
+std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members);
+
+// Filled in one of two ways: line by line with add(), or, when parts of the
+// summary are read side by side, with every element's count of load cases
+// first (count_cases()) and then fill() from any number of threads, each
+// line of an element and case coming from one of them.
+class member_table {
+ public:
+  // Takes a line of load case `load_case` (from 1).
+  void add(const summary_line& line, std::uint32_t load_case);
+  // Notes `end_a_lines` more load cases of `element`.
+  void count_cases(std::int32_t element, std::uint32_t end_a_lines);
+  // Takes a line of a counted element; writes only that line's own values.
+  // It adds no member, so threads may call it side by side.
+  void fill(const summary_line& line, std::uint32_t load_case);
+  void reserve(std::size_t members);
+  // Puts the members in the order of their ids, whichever way they came.
+  void sort_by_element();
+
+  const std::vector<member>& members() const { return members_; }
+  // The members, leaving the table empty.
+  std::vector<member> take_members();
+
+ private:
+  member& of(std::int32_t element);
+  static void store(member& found, const summary_line& line, std::uint32_t load_case);
+
+  std::vector<member> members_;
+  id_table<std::size_t> index_;
+};
+
+}  // namespace quorlan

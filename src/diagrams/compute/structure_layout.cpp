@@ -1,0 +1,139 @@
+#include "diagrams/compute/structure_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace quorlan {
+
+namespace {
+
+constexpr double ordinate_share = 0.1;  // of the model's size
+constexpr long frame_pixels = 24;       // around the model and its ordinates, for labels
+
+bool finite_end(const member_end& end) {
+  return std::isfinite(end.position[0]) && std::isfinite(end.position[1]) &&
+         std::isfinite(end.position[2]);
+}
+
+bool drawable(const member& each) {
+  return each.has_a && each.has_b && finite_end(each.a) && finite_end(each.b);
+}
+
+struct segment_key_hash {
+  std::size_t operator()(const std::array<long, 4>& key) const {
+    std::size_t hash = 0;
+    for (long part : key) hash = hash * 0x9e3779b97f4a7c15ull + static_cast<std::size_t>(part);
+    return hash;
+  }
+};
+
+}  // namespace
+
+structure_layout lay_out_structure(const std::vector<member>& members, view_kind view, long width,
+                                   long max_height) {
+  structure_layout layout;
+  layout.view = view;
+  layout.width = width;
+  double low_u = 0, high_u = 0, low_v = 0, high_v = 0;
+  bool any = false;
+  for (const member& each : members) {
+    if (!drawable(each)) continue;
+    for (const member_end* end : {&each.a, &each.b}) {
+      auto [u, v] = project(view, end->position);
+      low_u = any ? std::min(low_u, u) : u;
+      high_u = any ? std::max(high_u, u) : u;
+      low_v = any ? std::min(low_v, v) : v;
+      high_v = any ? std::max(high_v, v) : v;
+      any = true;
+    }
+  }
+  double size = std::max(high_u - low_u, high_v - low_v);
+  if (!(size > 0)) size = 1;
+  // The model and its ordinates on every side fit the width, and the height
+  // up to its limit.
+  double margin = ordinate_share * size;
+  double room_u = static_cast<double>(width - 2 * frame_pixels);
+  double room_v = static_cast<double>(max_height - 2 * frame_pixels);
+  double scale =
+      std::min(room_u / (high_u - low_u + 2 * margin), room_v / (high_v - low_v + 2 * margin));
+  layout.ordinate_pixels = margin * scale;
+  layout.height = std::lround((high_v - low_v + 2 * margin) * scale) + 2 * frame_pixels;
+  double left = (static_cast<double>(width) - (high_u - low_u) * scale) / 2;
+  double top = static_cast<double>(frame_pixels) + margin * scale;
+  auto pixel = [&](const member_end& end) {
+    auto [u, v] = project(view, end.position);
+    return std::array<long, 2>{std::lround(left + (u - low_u) * scale),
+                               std::lround(top + (high_v - v) * scale)};
+  };
+  std::unordered_map<std::array<long, 4>, std::size_t, segment_key_hash> seen;
+  std::vector<std::vector<segment_member>> on_segment;
+  std::vector<std::pair<std::size_t, std::array<long, 2>>> within_pixel;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!drawable(members[i])) continue;
+    std::array<long, 2> a = pixel(members[i].a);
+    std::array<long, 2> b = pixel(members[i].b);
+    if (a == b) {
+      within_pixel.emplace_back(i, a);
+      continue;
+    }
+    ++layout.members_drawn;
+    bool reversed = b < a;
+    if (reversed) std::swap(a, b);
+    std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
+    auto [found, added] = seen.try_emplace(key, layout.segments.size());
+    if (added) {
+      layout.segments.push_back({key, 0, 0});
+      on_segment.emplace_back();
+    }
+    on_segment[found->second].push_back({i, reversed});
+  }
+  // The first segment to end at a pixel takes the members within it.
+  std::unordered_map<std::array<long, 4>, std::pair<std::size_t, int>, segment_key_hash> ends;
+  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
+    const std::array<long, 4>& p = layout.segments[s].pixels;
+    ends.try_emplace({p[0], p[1], 0, 0}, s, 0);
+    ends.try_emplace({p[2], p[3], 0, 0}, s, 1);
+  }
+  for (const auto& [member_at, at] : within_pixel) {
+    auto found = ends.find({at[0], at[1], 0, 0});
+    if (found == ends.end()) {
+      ++layout.too_short;
+      continue;
+    }
+    ++layout.members_drawn;
+    on_segment[found->second.first].push_back({member_at, false, found->second.second});
+  }
+  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
+    layout.segments[s].first = layout.member_list.size();
+    layout.segments[s].count = on_segment[s].size();
+    layout.member_list.insert(layout.member_list.end(), on_segment[s].begin(), on_segment[s].end());
+  }
+  return layout;
+}
+
+segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
+                               const std::vector<member>& members, std::uint32_t load_case,
+                               std::size_t quantity, double pixels_per_value) {
+  segment_ordinates out;
+  bool merged = segment.count > 1;
+  for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
+    const segment_member& on = layout.member_list[k];
+    const member& each = members[on.member];
+    if (load_case > each.cases) continue;
+    for (element_end end : {element_end::a, element_end::b}) {
+      std::size_t i = end_on_segment(on, end);
+      double value = each.value(load_case, quantity, end);
+      double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
+      if (!merged) {
+        out.high[i] = ordinate;
+        continue;
+      }
+      out.low[i] = std::min(out.low[i], ordinate);
+      out.high[i] = std::max(out.high[i], ordinate);
+    }
+  }
+  return out;
+}
+
+}  // namespace quorlan

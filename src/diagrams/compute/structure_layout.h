@@ -1,0 +1,73 @@
+// The structure in one view, at the view's pixel resolution: every member a
+// segment between its end grids in whole pixels, members that fall on the
+// same pixels drawn once, and members within one pixel drawn into the fill
+// of a segment that ends there, so that a model of any size gives at most as
+// many segments as the view can show, and every value still counts. The diagrams stand on the
+// segments perpendicular to them, the largest ordinate a tenth of the model's size.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "diagrams/compute/member_table.h"
+#include "diagrams/compute/view_plane.h"
+
+namespace quorlan {
+
+struct view_segment {
+  std::array<long, 4> pixels{};  // x1 y1 x2 y2, y downwards; the first end the smaller
+  std::size_t first = 0;         // its members: member_list[first, first + count)
+  std::size_t count = 0;
+};
+
+// A member on a segment: its place in the member list, and whether its end
+// A is the segment's second end.
+struct segment_member {
+  std::size_t member = 0;
+  bool reversed = false;
+  // A member within one pixel stands at one end of the segment: 0 or 1;
+  // -1 for a member that spans it.
+  int at_end = -1;
+};
+
+// The end of its segment (0 or 1) at which a member's `end` stands.
+inline std::size_t end_on_segment(const segment_member& on, element_end end) {
+  if (on.at_end >= 0) return static_cast<std::size_t>(on.at_end);
+  return (end == element_end::a) != on.reversed ? 0 : 1;
+}
+
+// Positive values stand to the right of the way from end A to end B: seen
+// the other way along the segment, they change sides.
+inline double side_on_segment(const segment_member& on) { return on.reversed ? -1 : 1; }
+
+struct structure_layout {
+  view_kind view = view_kind::xz;
+  long width = 0;  // of the view in pixels
+  long height = 0;
+  std::vector<view_segment> segments;  // in the order of their first members
+  std::vector<segment_member> member_list;
+  std::size_t members_drawn = 0;  // members with two finite ends on a segment
+  std::size_t too_short = 0;      // members within one pixel where no segment ends
+  double ordinate_pixels = 0;     // the largest ordinate: a tenth of the model's size
+};
+
+// `width`: the view's width in pixels; its height follows the model, up to
+// `max_height`.
+structure_layout lay_out_structure(const std::vector<member>& members, view_kind view, long width,
+                                   long max_height);
+
+// Ordinates on a segment, in pixels, at its first and second end: with one
+// member from 0 to its values, else from the smallest to the largest of its
+// members' (and 0), so that the fill covers every member drawn there.
+struct segment_ordinates {
+  std::array<double, 2> low{};
+  std::array<double, 2> high{};
+};
+
+segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
+                               const std::vector<member>& members, std::uint32_t load_case,
+                               std::size_t quantity, double pixels_per_value);
+
+}  // namespace quorlan

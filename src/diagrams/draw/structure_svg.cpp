@@ -1,0 +1,307 @@
+#include "diagrams/draw/structure_svg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "diagrams/compute/structure_layout.h"
+#include "diagrams/draw/page_text.h"
+#include "diagrams/draw/page_theme.h"
+
+namespace quorlan {
+
+namespace {
+
+// Beyond this many shapes of all groups together the members are no longer
+// drawn one by one but as one path a group, which keeps the page small.
+constexpr std::size_t single_shapes = 3000;
+// About the bytes of a shape: a member's own fill and line, a fill and a
+// line within a group's path. With paths, each group fills the members
+// with its largest ordinates, as many as the bytes allow, and the lines
+// take a quarter of them.
+constexpr std::size_t single_fill_bytes = 90;
+constexpr std::size_t single_line_bytes = 60;
+constexpr std::size_t path_fill_bytes = 26;
+constexpr std::size_t path_line_bytes = 18;
+constexpr double label_gap = 4;  // pixels between an ordinate and its label
+
+struct point {
+  double x = 0;
+  double y = 0;
+};
+
+// The four corners of a segment's fill: along its low ordinates, back along
+// its high ones.
+std::array<point, 4> fill_corners(const view_segment& segment, const segment_ordinates& at) {
+  point first{static_cast<double>(segment.pixels[0]), static_cast<double>(segment.pixels[1])};
+  point second{static_cast<double>(segment.pixels[2]), static_cast<double>(segment.pixels[3])};
+  double dx = second.x - first.x;
+  double dy = second.y - first.y;
+  double length = std::hypot(dx, dy);
+  // y runs downwards: to the right of the segment's way.
+  point normal{-dy / length, dx / length};
+  auto off = [&](point from, double by) {
+    return point{from.x + normal.x * by, from.y + normal.y * by};
+  };
+  return {off(first, at.low[0]), off(second, at.low[1]), off(second, at.high[1]),
+          off(first, at.high[0])};
+}
+
+void append_polygon(std::string& out, const std::array<point, 4>& corners) {
+  long x = std::lround(corners[0].x);
+  long y = std::lround(corners[0].y);
+  append_all(out, "M", x, " ", y);
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    long next_x = std::lround(corners[i].x);
+    long next_y = std::lround(corners[i].y);
+    append_all(out, "l", next_x - x, " ", next_y - y);
+    x = next_x;
+    y = next_y;
+  }
+  out += 'z';
+}
+
+void append_line(std::string& out, const view_segment& segment) {
+  append_all(out, "M", segment.pixels[0], " ", segment.pixels[1], "L", segment.pixels[2], " ",
+             segment.pixels[3]);
+}
+
+const member& first_member(const structure_layout& layout, const view_segment& segment,
+                           const std::vector<member>& members) {
+  return members[layout.member_list[segment.first].member];
+}
+
+double largest_ordinate(const segment_ordinates& at) {
+  return std::max(
+      {std::fabs(at.low[0]), std::fabs(at.low[1]), std::fabs(at.high[0]), std::fabs(at.high[1])});
+}
+
+// The extreme values of a group, with where they stand.
+struct extreme {
+  double value = 0;
+  point at;
+  point outwards;  // the ordinate's direction
+  bool found = false;
+};
+
+void raise_extremes(std::array<extreme, 2>& extremes, const structure_layout& layout,
+                    const view_segment& segment, const std::vector<member>& members,
+                    std::uint32_t load_case, std::size_t quantity, double scale) {
+  for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
+    const segment_member& on = layout.member_list[k];
+    const member& each = members[on.member];
+    if (load_case > each.cases) continue;
+    for (element_end end : {element_end::a, element_end::b}) {
+      double value = each.value(load_case, quantity, end);
+      if (!std::isfinite(value)) continue;
+      bool at_first = end_on_segment(on, end) == 0;
+      segment_ordinates alone;
+      double side = side_on_segment(on);
+      alone.high[at_first ? 0 : 1] =
+          side * value * scale + (side * value >= 0 ? 1 : -1) * label_gap;
+      std::array<point, 4> corners = fill_corners(segment, alone);
+      point where = at_first ? corners[3] : corners[2];
+      point base = at_first ? corners[0] : corners[1];
+      extreme candidate{value, where, {where.x - base.x, where.y - base.y}, true};
+      if (!extremes[0].found || value > extremes[0].value) extremes[0] = candidate;
+      if (!extremes[1].found || value < extremes[1].value) extremes[1] = candidate;
+    }
+  }
+}
+
+// A label beyond the end of its ordinate: above or below it, or beside it
+// for an ordinate that points mostly sideways.
+void append_extreme(std::string& out, const extreme& each) {
+  bool sideways = std::fabs(each.outwards.x) > std::fabs(each.outwards.y);
+  std::string_view anchor = !sideways ? "middle" : each.outwards.x > 0 ? "start" : "end";
+  double y = sideways ? each.at.y + 4 : each.outwards.y < 0 ? each.at.y - 2 : each.at.y + 10;
+  append_all(out, "<text class=\"extreme\" x=\"", std::round(each.at.x), "\" y=\"", std::round(y),
+             "\" text-anchor=\"", anchor, "\">", short_text(each.value), "</text>");
+}
+
+struct group_budget {
+  bool single = true;      // every member a shape of its own
+  std::size_t filled = 0;  // else the segments filled in each group
+  std::size_t lines = 0;   // and the member lines drawn in each view
+};
+
+group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t views,
+                        std::size_t bytes) {
+  group_budget budget;
+  std::size_t single_bytes = segments * (groups * single_fill_bytes + single_line_bytes);
+  budget.single = segments * (groups + 1) <= single_shapes && single_bytes <= bytes;
+  budget.filled = std::max<std::size_t>(1, bytes * 3 / 4 / path_fill_bytes / groups / views);
+  budget.lines = std::max<std::size_t>(1, bytes / 4 / path_line_bytes / views);
+  return budget;
+}
+
+void append_group(std::string& out, const structure_layout& layout,
+                  const std::vector<member>& members, std::string_view label,
+                  std::uint32_t load_case, std::size_t quantity, double scale,
+                  const group_budget& budget) {
+  std::string name = quantity_name(quantity);
+  bool shown = load_case == 1 && quantity == 0;
+  std::string_view colour = curve_colour(load_case - 1);
+  append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\" data-case=\"");
+  append_escaped(out, label);
+  append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
+  std::array<extreme, 2> extremes;
+  std::vector<std::pair<double, std::size_t>> filled;
+  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
+    const view_segment& segment = layout.segments[s];
+    segment_ordinates at = ordinates_on(layout, segment, members, load_case, quantity, scale);
+    raise_extremes(extremes, layout, segment, members, load_case, quantity, scale);
+    if (!budget.single) {
+      filled.push_back({largest_ordinate(at), s});
+      continue;
+    }
+    const member& each = first_member(layout, segment, members);
+    if (load_case > each.cases) continue;
+    append_all(out, "<path data-element=\"", each.element, "\" data-v=\"",
+               each.value(load_case, quantity, element_end::a), " ",
+               each.value(load_case, quantity, element_end::b), "\" d=\"");
+    append_polygon(out, fill_corners(segment, at));
+    out += "\"/>";
+  }
+  if (!budget.single) {
+    std::size_t kept = std::min(budget.filled, filled.size());
+    std::partial_sort(filled.begin(), filled.begin() + static_cast<std::ptrdiff_t>(kept),
+                      filled.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    out += "<path d=\"";
+    for (std::size_t i = 0; i < kept; ++i) {
+      const view_segment& segment = layout.segments[filled[i].second];
+      append_polygon(out, fill_corners(segment, ordinates_on(layout, segment, members, load_case,
+                                                             quantity, scale)));
+    }
+    out += "\"/>";
+  }
+  for (const extreme& each : extremes) {
+    if (!each.found || each.value == 0) continue;
+    append_extreme(out, each);
+    if (extremes[0].value == extremes[1].value) break;
+  }
+  out += "</g>";
+}
+
+// The scale: a bar as long as the largest ordinate, with its value.
+void append_scale(std::string& out, const structure_layout& layout,
+                  const std::array<double, diagram_count>& largest) {
+  double bar = layout.ordinate_pixels;
+  long bottom = layout.height - 8;
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    append_all(out, "<g class=\"scale", quantity == 0 ? "" : " hidden", "\" data-quantity=\"",
+               quantity_name(quantity), "\"><line x1=\"8\" x2=\"8\" y1=\"", bottom, "\" y2=\"",
+               std::round(static_cast<double>(bottom) - bar), "\"/><text x=\"14\" y=\"", bottom,
+               "\">", std::round(bar), " px: ", quantity_name(quantity), " ",
+               short_text(largest[quantity]), "</text></g>");
+  }
+}
+
+void append_members(std::string& out, const structure_layout& layout,
+                    const std::vector<member>& members, const group_budget& budget) {
+  out += "<g class=\"members\">";
+  if (budget.single) {
+    for (const view_segment& segment : layout.segments) {
+      const member& each = first_member(layout, segment, members);
+      append_all(out, "<path data-element=\"", each.element, "\" data-grids=\"", each.a.grid, " ",
+                 each.b.grid, "\" d=\"");
+      append_line(out, segment);
+      out += "\"/>";
+    }
+  } else {
+    std::vector<const view_segment*> longest;
+    for (const view_segment& segment : layout.segments) longest.push_back(&segment);
+    auto length = [](const view_segment* s) {
+      return std::hypot(s->pixels[2] - s->pixels[0], s->pixels[3] - s->pixels[1]);
+    };
+    std::size_t kept = std::min(budget.lines, longest.size());
+    std::partial_sort(longest.begin(), longest.begin() + static_cast<std::ptrdiff_t>(kept),
+                      longest.end(), [&](auto a, auto b) { return length(a) > length(b); });
+    out += "<path d=\"";
+    for (std::size_t i = 0; i < kept; ++i) append_line(out, *longest[i]);
+    out += "\"/>";
+  }
+  out += "</g>";
+}
+
+// `shown`: the layouts shown first, whose members the note counts.
+void append_note(std::string& page, std::span<const structure_layout> shown,
+                 const group_budget& budget) {
+  std::size_t too_short = 0;
+  for (const structure_layout& layout : shown) too_short += layout.too_short;
+  if (too_short > 0) {
+    append_all(
+        page, "<p class=\"note\">", too_short,
+        " members shorter than a pixel and away from the others in their view are not drawn ",
+        "there.</p>");
+  }
+  if (!budget.single) {
+    append_all(page, "<p class=\"note\">Too many members to draw one by one: each diagram fills ",
+               "the ", budget.filled, " members with its largest ordinates, at most ", budget.lines,
+               " member lines are drawn, the longest, and hovering shows ", "no member.</p>");
+  }
+}
+
+}  // namespace
+
+void append_structure_views(std::string& page, const std::vector<member>& members,
+                            const load_case_table& case_names, const std::vector<view_kind>& views,
+                            std::size_t bytes) {
+  std::uint32_t cases = std::min(case_names.file_cases(), member_cases);
+  // Every view is drawn, the chosen ones first and shown, then the
+  // isometric one, which shows what the planes do not, and the other
+  // planes; the page's view buttons show one of them instead.
+  std::vector<view_kind> drawn = views;
+  for (view_kind view : {view_kind::iso, view_kind::xz, view_kind::xy, view_kind::yz}) {
+    if (std::find(drawn.begin(), drawn.end(), view) == drawn.end()) drawn.push_back(view);
+  }
+  std::vector<structure_layout> layouts;
+  std::size_t segments = 0;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    bool beside = i < views.size() && views.size() > 1;
+    long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
+    layouts.push_back(lay_out_structure(members, drawn[i], width, structure_height));
+    segments += layouts.back().segments.size();
+  }
+  std::size_t groups = std::max<std::size_t>(1, cases * diagram_count);
+  group_budget budget = budget_for(segments, groups, drawn.size(), bytes);
+  std::array<double, diagram_count> largest = largest_magnitudes(members);
+  page += "<section class=\"structure-views\"><h2>Structure</h2>";
+  page += "<div class=\"picker\" role=\"group\" aria-label=\"diagram\">";
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    append_all(page, "<button type=\"button\" data-show-quantity=\"", quantity_name(quantity),
+               "\" aria-pressed=\"", quantity == 0 ? "true" : "false", "\">",
+               quantity_name(quantity), "</button>");
+  }
+  page += "</div><div class=\"picker\" role=\"group\" aria-label=\"view\">";
+  for (view_kind view : drawn) {
+    bool chosen = std::find(views.begin(), views.end(), view) != views.end();
+    append_all(page, "<button type=\"button\" data-view=\"", view_name(view), "\" aria-pressed=\"",
+               chosen ? "true" : "false", "\">", view_name(view), "</button>");
+  }
+  page += "</div><div class=\"views\">";
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const structure_layout& layout = layouts[i];
+    append_all(page, "<svg class=\"structure", i < views.size() ? "" : " hidden", "\" data-view=\"",
+               view_name(layout.view), "\" width=\"", layout.width, "\" height=\"", layout.height,
+               "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
+               "\" role=\"img\" aria-label=\"the structure in ", view_name(layout.view),
+               "\"><text class=\"view-name\" x=\"", layout.width - 8,
+               "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
+    for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+      double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
+      for (std::uint32_t load_case = 1; load_case <= cases; ++load_case) {
+        append_group(page, layout, members, case_names.label(load_case), load_case, quantity, scale,
+                     budget);
+      }
+    }
+    append_members(page, layout, members, budget);
+    append_scale(page, layout, largest);
+    page += "</svg>";
+  }
+  page += "</div>";
+  append_note(page, std::span(layouts).first(views.size()), budget);
+  page += "</section>\n";
+}
+
+}  // namespace quorlan

@@ -1,0 +1,165 @@
+#include "diagrams/compute/structure_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "results/force_lines.h"
+#include "test_members.h"
+
+namespace quorlan {
+namespace {
+
+using testing::make_member;
+
+TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
+  // A 10 wide beam: a tenth of it, 1, stands for the largest ordinate on
+  // each side, and 24 pixels frame it all: 1000 - 48 pixels for 12 units.
+  std::vector<member> beam = {make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}, 5, -10)};
+  structure_layout layout = lay_out_structure(beam, view_kind::xz, 1000, 600);
+  EXPECT_EQ(layout.width, 1000);
+  const double scale = 952.0 / 12;  // pixels per unit
+  EXPECT_DOUBLE_EQ(layout.ordinate_pixels, scale);
+  EXPECT_EQ(layout.height, std::lround(2 * scale) + 48);
+  ASSERT_EQ(layout.segments.size(), 1u);
+  const double left = (1000 - 10 * scale) / 2;
+  const long level = std::lround(24 + scale);
+  EXPECT_EQ(layout.segments[0].pixels,
+            (std::array<long, 4>{std::lround(left), level, std::lround(left + 10 * scale), level}));
+  // The ordinates at 2 pixels a unit: from 0 to each end's value.
+  segment_ordinates at = ordinates_on(layout, layout.segments[0], beam, 1, bm1, 2);
+  EXPECT_EQ(at.low, (std::array<double, 2>{0, 0}));
+  EXPECT_EQ(at.high, (std::array<double, 2>{10, -20}));
+}
+
+TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNeighbour) {
+  std::vector<member> members = {
+      make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}, 4, 2),
+      // The same line drawn the other way: its values change sides.
+      make_member(2, 2, {10, 0, 0}, 1, {0, 0, 0}, 6, -3),
+      // A millionth long, at grid 2: within its pixel.
+      make_member(3, 2, {10, 0, 0}, 3, {10, 0, 1e-6}, 7, 1),
+      // Out of the x-z view, seen end on at grid 2.
+      make_member(4, 2, {10, 0, 0}, 4, {10, 5, 0}, 1, -8),
+      // Within a pixel where no segment ends.
+      make_member(5, 5, {5, 0, 3}, 6, {5, 0, 3 + 1e-6}, 99, 99),
+  };
+  structure_layout layout = lay_out_structure(members, view_kind::xz, 1000, 600);
+  ASSERT_EQ(layout.segments.size(), 1u);
+  EXPECT_EQ(layout.segments[0].count, 4u);
+  EXPECT_EQ(layout.members_drawn, 4u);
+  EXPECT_EQ(layout.too_short, 1u);
+  ASSERT_EQ(layout.member_list.size(), 4u);
+  EXPECT_FALSE(layout.member_list[0].reversed);
+  EXPECT_TRUE(layout.member_list[1].reversed);
+  EXPECT_EQ(layout.member_list[2].at_end, 1);  // grid 2 is the segment's second end
+  EXPECT_EQ(layout.member_list[3].at_end, 1);
+  // Member 1: 4 and 2; member 2 seen from its end B: 3 and -6; members 3
+  // and 4 at the second end: 7, 1, 1 and -8. The fill covers them all, and 0.
+  segment_ordinates at = ordinates_on(layout, layout.segments[0], members, 1, bm1, 1);
+  EXPECT_EQ(at.low, (std::array<double, 2>{0, -8}));
+  EXPECT_EQ(at.high, (std::array<double, 2>{4, 7}));
+}
+
+TEST(StructureLayout, LaysOutAPlaneFrameInItsPlane) {
+  std::vector<member> frame = testing::two_by_two_frame();
+  structure_layout layout = lay_out_structure(frame, view_kind::xz, 960, 460);
+  EXPECT_EQ(layout.segments.size(), frame.size());
+  EXPECT_EQ(layout.too_short, 0u);
+  // Seen from above, the frame is one line: the beams of both floors
+  // coincide, and the columns are points at their ends, drawn into the
+  // first beam to end there.
+  structure_layout above = lay_out_structure(frame, view_kind::xy, 960, 460);
+  EXPECT_EQ(above.too_short, 0u);
+  ASSERT_EQ(above.segments.size(), 2u);
+  EXPECT_EQ(above.segments[0].count, 6u);  // 201, 203; columns 101, 104 and 102, 105
+  EXPECT_EQ(above.segments[1].count, 4u);  // 202, 204; columns 103, 106
+}
+
+// A member as "element grid-a(x) grid-b(x) cases: A B A B ..." of its BM1.
+std::string spelled(const member& each) {
+  std::string text = std::to_string(each.element);
+  auto add_end = [&](bool known, const member_end& end) {
+    text += ' ';
+    if (!known) {
+      text += '-';
+      return;
+    }
+    text += std::to_string(end.grid);
+    text += '(';
+    text += std::to_string(end.position[0]);
+    text += ')';
+  };
+  add_end(each.has_a, each.a);
+  add_end(each.has_b, each.b);
+  text += " cases:";
+  for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
+    for (element_end end : {element_end::a, element_end::b}) {
+      text += ' ';
+      text += std::to_string(each.value(load_case, bm1, end));
+    }
+  }
+  return text;
+}
+
+TEST(MemberTable, GathersTheSameMembersLineByLineAndFromPartsSideBySide) {
+  struct numbered {
+    summary_line line;
+    std::uint32_t load_case;
+  };
+  auto line = [](std::int32_t element, std::int32_t grid, element_end end, double x,
+                 double bm1_value) {
+    return summary_line{element, grid, end, {x, 0, 0}, {bm1_value, 0, 0, 0, 0, 0}};
+  };
+  const std::vector<numbered> lines = {
+      {line(8, 2, element_end::a, 2, 5), 1},  // no end B
+      {line(7, 1, element_end::a, 0, 1), 1},
+      {line(7, 2, element_end::b, 2, 2), 1},
+      {line(7, 1, element_end::a, 0, 3), 2},
+      // A later case's grid does not move the member.
+      {line(7, 9, element_end::b, 7, 4), 2},
+  };
+  const std::vector<std::string> expected = {
+      "7 1(0.000000) 2(2.000000) cases: 1.000000 2.000000 3.000000 4.000000",
+      "8 2(2.000000) - cases: 5.000000 0.000000"};
+
+  member_table one_by_one;
+  for (const numbered& each : lines) one_by_one.add(each.line, each.load_case);
+  one_by_one.sort_by_element();
+  member_table side_by_side;
+  side_by_side.count_cases(7, 1);  // case 1 in one part, case 2 in another
+  side_by_side.count_cases(8, 1);
+  side_by_side.count_cases(7, 1);
+  for (auto each = lines.rbegin(); each != lines.rend(); ++each) {
+    side_by_side.fill(each->line, each->load_case);
+  }
+  side_by_side.sort_by_element();
+  for (const member_table* table : {&one_by_one, &side_by_side}) {
+    ASSERT_EQ(table->members().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(spelled(table->members()[i]), expected[i]);
+    }
+  }
+  EXPECT_EQ(largest_magnitudes(one_by_one.members())[bm1], 5);
+}
+
+TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
+  member_table table;
+  summary_line line{3, 1, element_end::a, {0, 0, 0}, {9, 0, 0, 0, 0, 0}};
+  for (std::uint32_t load_case = 1; load_case <= member_cases + 2; ++load_case) {
+    line.forces[bm1] = load_case;
+    table.add(line, load_case);
+  }
+  ASSERT_EQ(table.members().size(), 1u);
+  EXPECT_EQ(table.members()[0].cases, member_cases);
+  EXPECT_EQ(table.members()[0].value(member_cases, bm1, element_end::a), member_cases);
+  EXPECT_EQ(largest_magnitudes(table.members())[bm1], member_cases);
+  member_table counted;
+  counted.count_cases(3, member_cases + 2);
+  EXPECT_EQ(counted.members()[0].cases, member_cases);
+}
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,157 @@
+#include "diagrams/draw/structure_svg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../compute/test_members.h"
+#include "results/force_lines.h"
+
+namespace quorlan {
+namespace {
+
+using testing::make_member;
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The markup between `start` and the next `end`.
+std::string between(const std::string& text, const std::string& start, const std::string& end) {
+  std::size_t from = text.find(start);
+  if (from == std::string::npos) return {};
+  return text.substr(from, text.find(end, from) - from);
+}
+
+// A portal in x-z: columns 1 (grid 1 to 2) and 3 (grid 4 to 3), beam 2
+// (grid 2 to 3), two load cases.
+std::vector<member> portal() {
+  std::vector<member> members = {make_member(1, 1, {0, 0, 0}, 2, {0, 0, 3}, -2, 4),
+                                 make_member(2, 2, {0, 0, 3}, 3, {6, 0, 3}, 4, 4),
+                                 make_member(3, 4, {6, 0, 0}, 3, {6, 0, 3}, 2, -4)};
+  for (member& each : members) {
+    each.cases = 2;
+    each.values[1][shear1] = {1, 1};
+  }
+  return members;
+}
+
+TEST(StructureSvg, DrawsEveryMemberOfATinyFrameOnceWithAGroupPerCaseAndQuantity) {
+  std::string whole;
+  append_structure_views(whole, portal(), load_case_table(2, {}), {view_kind::xz}, 100000);
+  // The view chosen shows; the others are drawn for the view buttons.
+  EXPECT_EQ(count(whole, "<svg class=\"structure\""), 1u);
+  EXPECT_EQ(count(whole, "<svg class=\"structure\" data-view=\"xz\""), 1u);
+  for (const char* other : {"iso", "xy", "yz"}) {
+    std::string hidden = std::string("<svg class=\"structure hidden\" data-view=\"") + other;
+    EXPECT_EQ(count(whole, hidden), 1u) << other;
+    EXPECT_NE(whole.find(std::string("<button type=\"button\" data-view=\"") + other +
+                         "\" aria-pressed=\"false\">"),
+              std::string::npos)
+        << other;
+  }
+  EXPECT_LT(whole.find("data-view=\"iso\" aria-pressed"),
+            whole.find("data-view=\"xy\" aria-pressed"));
+  std::string page = between(whole, "<svg class=\"structure\" data-view=\"xz\"", "</svg>");
+  std::string lines = between(page, "<g class=\"members\">", "</g>");
+  for (const char* element : {"1", "2", "3"}) {
+    EXPECT_EQ(count(lines, std::string("data-element=\"") + element + "\""), 1u) << element;
+  }
+  EXPECT_EQ(count(lines, "data-element="), 3u);
+  EXPECT_NE(lines.find("<path data-element=\"2\" data-grids=\"2 3\""), std::string::npos);
+  // Two cases of four quantities; only case 1's BM1 shows at first.
+  EXPECT_EQ(count(page, "<g class=\"case-diagram"), 8u);
+  EXPECT_EQ(count(page, "<g class=\"case-diagram\" data-case="), 1u);
+  for (const char* quantity : {"BM1", "BM2", "shear1", "shear2"}) {
+    for (const char* load_case : {"1", "2"}) {
+      std::string group = between(
+          page, std::string("data-case=\"") + load_case + "\" data-quantity=\"" + quantity + "\"",
+          "</g>");
+      EXPECT_EQ(count(group, "<path data-element="), 3u) << quantity << " " << load_case;
+    }
+  }
+  std::string first = between(page, "data-case=\"1\" data-quantity=\"BM1\"", "</g>");
+  EXPECT_NE(first.find("<path data-element=\"1\" data-v=\"-2 4\""), std::string::npos);
+  EXPECT_NE(first.find("<path data-element=\"3\" data-v=\"2 -4\""), std::string::npos);
+  EXPECT_NE(whole.find("data-show-quantity=\"shear2\""), std::string::npos);
+}
+
+TEST(StructureSvg, FillsTheDiagramPerpendicularToTheMemberAndLabelsItsExtreme) {
+  // A 10 wide beam in a 960 wide view: 912 pixels for 12 units; BM1 from 0
+  // at end A to 10 at end B, which stands a tenth of the beam, 76 pixels,
+  // below it (to the right of the way from A to B).
+  std::vector<member> beam = {make_member(7, 1, {0, 0, 0}, 2, {10, 0, 0}, 0, 10)};
+  std::string page;
+  append_structure_views(page, beam, load_case_table(1, {}), {view_kind::xz}, 100000);
+  // Left: (960 - 760) / 2 = 100; level: 24 + 76 = 100.
+  EXPECT_NE(
+      page.find("<path data-element=\"7\" data-v=\"0 10\" d=\"M100 100l760 0l0 76l-760 -76z\""),
+      std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<path data-element=\"7\" data-grids=\"1 2\" d=\"M100 100L860 100\""),
+            std::string::npos);
+  // The label 4 pixels beyond the ordinate, below it: its baseline 10 lower.
+  EXPECT_NE(
+      page.find("<text class=\"extreme\" x=\"860\" y=\"190\" text-anchor=\"middle\">10</text>"),
+      std::string::npos);
+  EXPECT_NE(page.find(">76 px: BM1 10</text>"), std::string::npos);
+}
+
+TEST(StructureSvg, DrawsAThreeDimensionalFrameInThreeViews) {
+  std::vector<member> frame = portal();
+  frame.push_back(make_member(4, 3, {6, 0, 3}, 5, {6, 5, 3}, 1, 1));
+  std::string page;
+  append_structure_views(page, frame, load_case_table(1, {}),
+                         {view_kind::xz, view_kind::xy, view_kind::yz}, 100000);
+  EXPECT_EQ(count(page, "<svg class=\"structure\""), 3u);
+  for (const char* view : {"xz", "xy", "yz"}) {
+    std::string svg =
+        between(page, std::string("<svg class=\"structure\" data-view=\"") + view, "</svg>");
+    EXPECT_FALSE(svg.empty()) << view;
+  }
+  // Seen along y, member 4 is a point at the beam's end; seen from above,
+  // so are the columns: they are drawn into the fill there, not as lines.
+  std::string xz = between(page, "<svg class=\"structure\" data-view=\"xz\"", "</svg>");
+  EXPECT_EQ(count(between(xz, "<g class=\"members\">", "</g>"), "data-element="), 3u);
+  std::string xy = between(page, "<svg class=\"structure\" data-view=\"xy\"", "</svg>");
+  EXPECT_EQ(count(between(xy, "<g class=\"members\">", "</g>"), "data-element="), 2u);
+  EXPECT_EQ(page.find("members shorter than a pixel"), std::string::npos);
+}
+
+TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
+  // A grillage of 60 by 60 bays of 1 in x-y, two load cases: 7,320 members.
+  std::vector<member> grillage;
+  auto grid = [](int i, int j) { return 1 + i + 61 * j; };
+  for (int i = 0; i <= 60; ++i) {
+    for (int j = 0; j <= 60; ++j) {
+      auto at = [](int x, int y) { return testing::position3{1.0 * x, 1.0 * y, 0}; };
+      if (i < 60) {
+        grillage.push_back(make_member(static_cast<std::int32_t>(grillage.size() + 1), grid(i, j),
+                                       at(i, j), grid(i + 1, j), at(i + 1, j), i, j));
+      }
+      if (j < 60) {
+        grillage.push_back(make_member(static_cast<std::int32_t>(grillage.size() + 1), grid(i, j),
+                                       at(i, j), grid(i, j + 1), at(i, j + 1), j, -i));
+      }
+      grillage.back().cases = 2;
+    }
+  }
+  ASSERT_EQ(grillage.size(), 7320u);
+  for (std::size_t bytes : {20'000u, 100'000u, 400'000u}) {
+    SCOPED_TRACE(bytes);
+    std::string page;
+    append_structure_views(page, grillage, load_case_table(2, {}), {view_kind::xy}, bytes);
+    // Beside the shapes: the buttons, the groups' tags, labels and notes.
+    EXPECT_LT(page.size(), bytes + 8000);
+    EXPECT_GT(page.size(), bytes / 2);
+    EXPECT_NE(page.find("Too many members to draw one by one"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace quorlan
