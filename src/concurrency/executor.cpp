@@ -35,7 +35,7 @@ void lane::post(std::function<void()> job) {
     if (running_ || scheduled_) return;
     scheduled_ = true;
   }
-  owner_.schedule([this] { serve(); });
+  owner_.schedule_first([this] { serve(); });
 }
 
 void lane::post_after(std::function<void()> work, std::function<void()> then) {
@@ -90,7 +90,7 @@ void lane::work_done(std::uint64_t number, std::exception_ptr failure) {
   if (running_ || scheduled_) return;
   scheduled_ = true;
   lock.unlock();
-  owner_.schedule([this] { serve(); });
+  owner_.schedule_first([this] { serve(); });
 }
 
 void lane::wait() {
@@ -141,17 +141,12 @@ void lane::run_front(std::unique_lock<std::mutex>& lock) {
   idle_.notify_all();
 }
 
-// One turn on a worker: one job, then the lane queues again behind the
-// executor's other work.
+// A turn on a worker runs the lane until it is empty, as a thread of its
+// own would; a waiter that takes over ends it.
 void lane::serve() {
   std::unique_lock lock(mutex_);
   scheduled_ = false;
-  if (running_ || jobs_.empty()) return;  // a waiter runs the lane
-  run_front(lock);
-  if (jobs_.empty() || running_ || scheduled_) return;
-  scheduled_ = true;
-  lock.unlock();
-  owner_.schedule([this] { serve(); });
+  while (!running_ && !jobs_.empty()) run_front(lock);
 }
 
 struct executor::parts_run {
@@ -216,7 +211,7 @@ void executor::run_parts(std::size_t parts, const std::function<void(std::size_t
     // state it looks at is shared, so it outlives this call.
     std::size_t helpers = std::min(parts, worker_count_ + 1) - std::min<std::size_t>(parts, 1);
     for (std::size_t i = 0; i < helpers; ++i)
-      schedule([run] {
+      schedule_first([run] {
         name_thread(worker_name);
         run->take_parts();
       });
@@ -247,6 +242,14 @@ void executor::schedule(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
+  }
+  queued_.notify_one();
+}
+
+void executor::schedule_first(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_front(std::move(task));
   }
   queued_.notify_one();
 }

@@ -112,7 +112,10 @@ class executor {
  private:
   friend class lane;
   struct parts_run;
+  // Work side by side goes last; a lane's turn and the parts that a caller
+  // waits for go first: others wait on them.
   void schedule(std::function<void()> task);
+  void schedule_first(std::function<void()> task);
   void serve();
 
   const std::size_t worker_count_;

@@ -16,8 +16,10 @@ class thread_budget {
       : processors_(std::max<std::size_t>(processors, 1)) {}
 
   std::size_t processors() const { return processors_; }
-  // Threads besides the caller's own, one for each other processor.
-  std::size_t workers() const { return processors_ - 1; }
+  // Threads besides the caller's own: none on one processor, where all
+  // work runs on the caller's; else one for each processor, since the
+  // caller mostly hands work out and waits for room.
+  std::size_t workers() const { return processors_ == 1 ? 0 : processors_; }
 
  private:
   std::size_t processors_;

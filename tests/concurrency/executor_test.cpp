@@ -72,13 +72,14 @@ std::exception_ptr thrown_by(Wait wait) {
   return nullptr;
 }
 
-TEST(Executor, HasOneThreadForEachProcessorAndNoneOnOne) {
+TEST(Executor, HasAWorkerForEachProcessorAndNoneOnOne) {
   for (std::size_t processors : processor_counts) {
     SCOPED_TRACE(processors);
     std::size_t before = threads_now();
     executor jobs{thread_budget(processors)};
-    EXPECT_EQ(jobs.threads(), processors);
-    EXPECT_EQ(threads_now(), before + processors - 1);
+    std::size_t workers = processors == 1 ? 0 : processors;
+    EXPECT_EQ(jobs.threads(), workers + 1);
+    EXPECT_EQ(threads_now(), before + workers);
     EXPECT_EQ(jobs.has_workers(), processors > 1);
     jobs.join();
     EXPECT_EQ(threads_now(), before);
