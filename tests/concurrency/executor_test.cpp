@@ -72,6 +72,17 @@ std::exception_ptr thrown_by(Wait wait) {
   return nullptr;
 }
 
+// Runs `body` on an executor of each processor count, then joins it.
+template <class Body>
+void on_each_executor(Body body) {
+  for (std::size_t processors : processor_counts) {
+    SCOPED_TRACE(processors);
+    executor jobs{thread_budget(processors)};
+    body(jobs);
+    jobs.join();
+  }
+}
+
 TEST(Executor, HasAWorkerForEachProcessorAndNoneOnOne) {
   for (std::size_t processors : processor_counts) {
     SCOPED_TRACE(processors);
@@ -133,15 +144,13 @@ TEST(Executor, RunsALanesJobsOnAThreadNamedForThem) {
 }
 
 TEST(Executor, FinishesWhatWasPostedWhenJoined) {
-  for (std::size_t processors : processor_counts) {
-    SCOPED_TRACE(processors);
+  on_each_executor([](executor& jobs) {
     int ran = 0;
-    executor jobs{thread_budget(processors)};
     lane& some = jobs.make_lane("quorlan-test");
     for (int i = 0; i < 50; ++i) some.post([&ran] { ++ran; });
     jobs.join();
     EXPECT_EQ(ran, 50);
-  }
+  });
 }
 
 TEST(Executor, ThrowsAFailureNobodyWaitedForWhenJoined) {
@@ -154,9 +163,7 @@ TEST(Executor, ThrowsAFailureNobodyWaitedForWhenJoined) {
 }
 
 TEST(Executor, RunsEveryPartOnceAndThrowsTheFailureOfTheFirstPartThatFailed) {
-  for (std::size_t processors : processor_counts) {
-    executor jobs{thread_budget(processors)};
-    SCOPED_TRACE(processors);
+  on_each_executor([](executor& jobs) {
     std::vector<int> calls(1000, 0);
     jobs.run_parts(calls.size(), [&](std::size_t i) { ++calls[i]; });
     EXPECT_EQ(calls, std::vector<int>(1000, 1));
@@ -173,27 +180,21 @@ TEST(Executor, RunsEveryPartOnceAndThrowsTheFailureOfTheFirstPartThatFailed) {
       // Parts begin in order, so part 40 has run whenever part 99 has.
       EXPECT_TRUE(kind.is_it(failure));
     }
-    jobs.join();
-  }
+  });
 }
 
 TEST(Executor, RunsPartsFromInsideALaneJob) {
-  for (std::size_t processors : processor_counts) {
-    SCOPED_TRACE(processors);
-    executor jobs{thread_budget(processors)};
+  on_each_executor([](executor& jobs) {
     lane& rounds = jobs.make_lane("quorlan-test");
     std::vector<int> calls(64, 0);
     rounds.post([&] { jobs.run_parts(calls.size(), [&](std::size_t i) { ++calls[i]; }); });
     rounds.wait();
     EXPECT_EQ(calls, std::vector<int>(64, 1));
-    jobs.join();
-  }
+  });
 }
 
 TEST(Executor, UsesWorkDoneSideBySideInTheOrderItWasHandedIn) {
-  for (std::size_t processors : processor_counts) {
-    SCOPED_TRACE(processors);
-    executor jobs{thread_budget(processors)};
+  on_each_executor([](executor& jobs) {
     lane& commits = jobs.make_lane("quorlan-test");
     std::vector<int> results(200, 0);
     std::vector<int> used;
@@ -212,8 +213,7 @@ TEST(Executor, UsesWorkDoneSideBySideInTheOrderItWasHandedIn) {
     commits.wait();
     ASSERT_EQ(used.size(), 200u);
     for (int i = 0; i < 200; ++i) EXPECT_EQ(used[i], i);
-    jobs.join();
-  }
+  });
 }
 
 TEST(Executor, ThrowsTheFailureOfWorkDoneSideBySideOnItsLaneInOrder) {
