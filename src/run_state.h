@@ -46,8 +46,8 @@ struct run_state {
   element_table elements;
   element_census census;
   std::optional<results_database> database;
-  std::size_t files_created = 0;             // of the fixed result files
-  bool census_taken = false;                 // the element files may then have been made
+  std::size_t files_created = 0;  // of the fixed result files
+  bool census_taken = false;      // the element files may then have been made
   std::uint64_t force_lines = 0;
 };
 

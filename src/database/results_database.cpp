@@ -1,9 +1,9 @@
 #include "database/results_database.h"
 
 #include <cerrno>
-#include <utility>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "database/case_numbers.h"
 #include "database/row_lines.h"

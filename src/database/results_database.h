@@ -5,11 +5,10 @@
 // it adds to the result files.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <exception>
 
 #include "concurrency/executor.h"
 #include "concurrency/object_pool.h"
@@ -24,8 +23,7 @@ class results_database final : public force_rows_sink {
  public:
   // Creates the database under a temporary name beside `path`; throws
   // the run's failure when it cannot.
-  results_database(const std::string& path, const listing_reader& listing,
-                   executor& jobs);
+  results_database(const std::string& path, const listing_reader& listing, executor& jobs);
   // Without commit(), nothing is left at `path`, and an earlier file stays.
   ~results_database();
   results_database(const results_database&) = delete;
