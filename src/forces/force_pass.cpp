@@ -205,11 +205,12 @@ force_pass_result force_pass(const force_pass_io& io, const element_table& eleme
     result.sections = section_scan(
         io.listing, forces_title, [&](std::string_view line) { pipeline.echo(line); },
         [&] { return pipeline.read_rows(); }, rewind_at_end::no);
+    result.force_lines = pipeline.finish();
   } catch (...) {
+    // The last batch handed in may have found an earlier one failed.
     pipeline.abandon();
     throw;
   }
-  result.force_lines = pipeline.finish();
   return result;
 }
 
