@@ -8,8 +8,7 @@
 namespace quorlan {
 
 void diagnostics::say(std::string_view text) {
-  std::lock_guard lock(mutex_);
-  erase_locked();
+  erase_progress();
   std::string line = "quorlan: ";
   line.append(text).append("\n");
   write(line);
@@ -18,7 +17,6 @@ void diagnostics::say(std::string_view text) {
 void diagnostics::warn(std::string_view text) { say(std::string("warning: ").append(text)); }
 
 void diagnostics::show_progress(std::string_view line) {
-  std::lock_guard lock(mutex_);
   std::string text = "\r";
   text.append(line);
   // Blanks cover what is left of a longer line shown before.
@@ -28,11 +26,6 @@ void diagnostics::show_progress(std::string_view line) {
 }
 
 void diagnostics::erase_progress() {
-  std::lock_guard lock(mutex_);
-  erase_locked();
-}
-
-void diagnostics::erase_locked() {
   if (progress_shown_ == 0) return;
   std::string blank = "\r";
   blank.append(progress_shown_, ' ').append("\r");

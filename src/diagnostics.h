@@ -1,10 +1,9 @@
 // What a run says on standard error, beside the transcript on standard
 // output: why it failed, warnings, and a progress line that is rewritten in
-// place. Lines come from several threads; each is written whole.
+// place. Each line is written whole, by the run's own thread.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -25,11 +24,9 @@ class diagnostics {
   void erase_progress();
 
  private:
-  void erase_locked();
   void write(std::string_view text);
 
   int fd_;
-  std::mutex mutex_;
   std::size_t progress_shown_ = 0;  // characters of the progress line on the terminal
 };
 

@@ -1,14 +1,12 @@
 // The progress line of a run on standard error: which pass runs, how much
 // of the listing it has read and how fast, a few times a second; then one
-// line that sums the run up.
+// line that sums the run up. It needs no thread of its own: the reading
+// thread looks at the clock each time it reads a block of the listing.
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 
-#include "concurrency/ticker.h"
 #include "diagnostics.h"
 #include "text/listing_reader.h"
 
@@ -25,8 +23,10 @@ struct run_summary {
 class progress_meter {
  public:
   // Shows nothing unless `shown`.
-  progress_meter(diagnostics& out, const listing_reader& listing, bool shown);
+  progress_meter(diagnostics& out, listing_reader& listing, bool shown);
   ~progress_meter();
+  progress_meter(const progress_meter&) = delete;
+  progress_meter& operator=(const progress_meter&) = delete;
 
   // The pass now running, which reads the listing from its start.
   void start_pass(const char* name);
@@ -34,14 +34,16 @@ class progress_meter {
   void finish(const run_summary& made);
 
  private:
-  void show();
+  void block_read();
+  void show(std::chrono::steady_clock::time_point now);
 
   diagnostics& out_;
-  const listing_reader& listing_;
+  listing_reader& listing_;
+  bool shown_;
   const std::chrono::steady_clock::time_point run_start_ = std::chrono::steady_clock::now();
-  std::atomic<const char*> pass_ = nullptr;
-  std::atomic<std::int64_t> pass_start_ns_ = 0;  // since run_start_
-  std::unique_ptr<ticker> ticker_;
+  std::chrono::steady_clock::time_point pass_start_ = run_start_;
+  std::chrono::steady_clock::time_point drawn_ = run_start_;
+  const char* pass_ = nullptr;
 };
 
 }  // namespace quorlan

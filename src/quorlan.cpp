@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <new>
 
 #include "forces/closing_listing.h"
 #include "forces/envelope_report.h"
@@ -84,7 +85,7 @@ force_rows_sink* begin_database(run_state& state, const std::string& path) {
   if (path.empty()) return nullptr;
   // Renamed over the listing, it would destroy what it was made from.
   if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
-  state.database.emplace(path, state.listing, state.budget);
+  state.database.emplace(path, state.listing, state.jobs);
   state.database->write_model(state.listing_name, state.node, state.elements);
   return &*state.database;
 }
@@ -113,7 +114,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   // The census only counts the force sections: the force pass names one without rows.
   warn_without_sections(
       state,
-      element_check(state.listing, state.console, state.helpers, state.force, state.census).count,
+      element_check(state.listing, state.console, state.jobs, state.force, state.census).count,
       forces_title);
   progress.start_pass("beam grids");
   warn_of_sections(state,
@@ -130,7 +131,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   force_rows_sink* database = begin_database(state, options.database);
   force_pass_result forces = force_pass({state.listing, state.console, state.outputs, state.writer,
                                          state.census.files, state.force, database},
-                                        state.elements, state.node, state.budget);
+                                        state.elements, state.node, state.jobs);
   state.force_lines = forces.force_lines;
   warn_without_rows(state, forces.sections, forces_title);
   envelope_report(state.node, state.output(output_slot::absolute_values));
@@ -167,19 +168,31 @@ void warn_of_earlier_files(run_state& state, const run_options& options) {
                             folder);
 }
 
-// The database is given its name only when the run has done its job.
-int commit_database(run_state& state) {
-  if (!state.database) return 0;
+// Runs `step`; reports the failure that ends it, and then returns false.
+template <class Step>
+bool succeeds(run_state& state, Step step) {
   try {
-    state.database->commit();
+    step();
+    return true;
   } catch (const run_failure& failure) {
     report(state, failure);
-    return 1;
   } catch (const read_error& failed) {
     report(state, cannot_read(state.listing_name, failed.error));
-    return 1;
+  } catch (const std::bad_alloc&) {
+    report(state, out_of_memory());
   }
-  return 0;
+  return false;
+}
+
+// The database is given its name only when the run has done its job; a
+// run that failed lets its writes end untold.
+int commit_database(run_state& state, int status) {
+  if (!state.database) return status;
+  if (status != 0) {
+    state.database->abandon();
+    return status;
+  }
+  return succeeds(state, [&] { state.database->commit(); }) ? 0 : 1;
 }
 
 bool same_terminal(int one_fd, int other_fd) {
@@ -203,20 +216,15 @@ int run_quorlan(run_state& state, const run_options& options, std::FILE* input) 
       shows_progress(options.progress, options.quiet, STDOUT_FILENO, STDERR_FILENO));
   state.console.banner();
   int status = 0;
-  try {
-    run_stages(state, options, input, progress);
-  } catch (const run_failure& failure) {
-    report(state, failure);
-    status = 1;
-  } catch (const read_error& failed) {
-    report(state, cannot_read(state.listing_name, failed.error));
+  if (!succeeds(state, [&] { run_stages(state, options, input, progress); })) status = 1;
+  if (!succeeds(state, [&] {
+        if (std::optional<run_failure> failed = finish_outputs(state)) throw *failed;
+      })) {
     status = 1;
   }
-  if (std::optional<run_failure> failed = finish_outputs(state)) {
-    report(state, *failed);
-    status = 1;
-  }
-  if (status == 0) status = commit_database(state);
+  status = commit_database(state, status);
+  // Every job is done before what they use goes.
+  if (!succeeds(state, [&] { state.jobs.join(); })) status = 1;
   state.database.reset();  // a database not committed is removed
   warn_of_earlier_files(state, options);
   // A console that cannot be written never stops the run; it is told last.

@@ -53,6 +53,8 @@ run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32
   return {run_failure::kind::grid_not_found, {}, {}, 0, id, row_offset, element_id, end};
 }
 
+run_failure out_of_memory() { return {run_failure::kind::out_of_memory, {}, {}}; }
+
 std::string explanation(const run_failure& failure, std::string_view listing_name,
                         std::uint64_t row_line) {
   std::string where = " (" + std::string(listing_name) + ", line " + std::to_string(row_line);
@@ -74,6 +76,8 @@ std::string explanation(const run_failure& failure, std::string_view listing_nam
     case run_failure::kind::grid_not_found:
       return "grid " + std::to_string(failure.id) + " not found" + where + ", element " +
              std::to_string(failure.element_id) + " end " + failure.end + ")";
+    case run_failure::kind::out_of_memory:
+      return "out of memory";
   }
   return {};
 }

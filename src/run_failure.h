@@ -19,6 +19,7 @@ struct run_failure {
     cannot_write,
     element_not_found,
     grid_not_found,
+    out_of_memory,
   };
   kind what;
   std::string file;  // the file met, for the file kinds, as the transcript names it
@@ -44,6 +45,7 @@ run_failure cannot_write(std::string file, std::string path, int error);
 run_failure element_not_found(std::int32_t id, std::uint64_t row_offset);
 run_failure grid_not_found(std::int32_t id, std::uint64_t row_offset, std::int32_t element_id,
                            char end);
+run_failure out_of_memory();
 
 // Why, for standard error: "cannot open 'x.lis': No such file or directory".
 // `row_line` is the listing line of a lookup's force row.

@@ -39,6 +39,8 @@ std::string_view failure_format(run_failure::kind what) {
       return "\n Error: element %ld not found \n";
     case run_failure::kind::grid_not_found:
       return "\n Error: grid %ld not found \n";
+    case run_failure::kind::out_of_memory:
+      return {};  // the transcript has no line for it: standard error says it
   }
   return {};
 }

@@ -1,17 +1,17 @@
-// One thread that does the program's file writes, in the order they are
-// handed in, so that formatting and scanning go on while the data reaches
-// the files.
+// The program's file writes, done on a lane of the executor in the order
+// they are handed in, so that formatting and scanning go on while the data
+// reaches the files.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "concurrency/executor.h"
 
 namespace quorlan {
 
@@ -24,21 +24,21 @@ class background_writer {
  public:
   static constexpr std::size_t default_queue_limit = std::size_t{16} << 20;
 
-  background_writer();
-  ~background_writer();
+  explicit background_writer(executor& jobs);
   background_writer(const background_writer&) = delete;
   background_writer& operator=(const background_writer&) = delete;
 
-  // Queues `data` for `fd`. Waits while too much is queued already.
+  // Queues `data` for `fd`. Outside the executor's workers, waits while too
+  // much is queued already; a job never waits for the writes behind it.
   void write(int fd, std::string&& data, write_failure& failure);
-  // The same for text the caller keeps intact until `written`, called on
-  // the writer thread, is destroyed.
+  // The same for text the caller keeps intact until `written`, called when
+  // it is written, is destroyed.
   void write_borrowed(int fd, std::string_view data, write_failure& failure,
                       std::function<void()> written);
   // A cleared buffer to fill next, with room kept from earlier use.
   std::string take_buffer();
   // Returns when everything queued is written.
-  void wait_idle();
+  void wait_idle() { writes_.wait(); }
 
  private:
   struct job {
@@ -49,17 +49,13 @@ class background_writer {
     std::function<void()> written;
   };
   void queue(job&& next);
-  void run();
+  void run(job& next);
 
+  lane& writes_;
   std::mutex mutex_;
-  std::condition_variable queued_;
   std::condition_variable progressed_;
-  std::deque<job> jobs_;
   std::vector<std::string> spare_;
   std::size_t queued_bytes_ = 0;
-  bool busy_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
 };
 
 }  // namespace quorlan

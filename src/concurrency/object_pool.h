@@ -1,6 +1,7 @@
 // Objects used again and again, so that their buffers are allocated once:
 // freeing them on another thread than the one that filled them would spread
-// the heap. At most `limit` exist; take() waits for one to come back.
+// the heap. At most `limit` exist; take() waits for one to come back, which
+// only a thread outside the executor's workers may do.
 #pragma once
 
 #include <condition_variable>
@@ -20,13 +21,13 @@ class object_pool {
   std::unique_ptr<Object> take() {
     std::unique_lock lock(mutex_);
     returned_.wait(lock, [&] { return !spare_.empty() || made_ < limit_; });
-    if (spare_.empty()) {
-      ++made_;
-      return std::make_unique<Object>();
-    }
-    std::unique_ptr<Object> object = std::move(spare_.back());
-    spare_.pop_back();
-    return object;
+    return take_locked();
+  }
+
+  // A new object or one given back, or null when `limit` are out.
+  std::unique_ptr<Object> try_take() {
+    std::lock_guard lock(mutex_);
+    return spare_.empty() && made_ == limit_ ? nullptr : take_locked();
   }
 
   // From any thread.
@@ -39,6 +40,16 @@ class object_pool {
   }
 
  private:
+  std::unique_ptr<Object> take_locked() {
+    if (spare_.empty()) {
+      ++made_;
+      return std::make_unique<Object>();
+    }
+    std::unique_ptr<Object> object = std::move(spare_.back());
+    spare_.pop_back();
+    return object;
+  }
+
   std::mutex mutex_;
   std::condition_variable returned_;
   std::vector<std::unique_ptr<Object>> spare_;

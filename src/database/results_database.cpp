@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "database/case_numbers.h"
 #include "database/row_lines.h"
@@ -152,8 +153,8 @@ struct results_database::writer {
 };
 
 results_database::results_database(const std::string& path, const listing_reader& listing,
-                                   const thread_budget& budget)
-    : waiting_(most_batches_waiting), thread_("quorlan-db", budget.has_spare()) {
+                                   executor& jobs)
+    : waiting_(most_batches_waiting), thread_(jobs.make_lane("quorlan-db")) {
   try {
     writer_ = std::make_unique<writer>(path, listing);
   } catch (const sqlite_failure& failure) {
@@ -183,8 +184,20 @@ void results_database::write_model(const std::string& listing_name, const grid_t
 
 void results_database::take(std::vector<committed_force_row> rows) {
   // After a failure the database is thrown away: its rows need no writing.
-  if (thread_.failed()) return;
-  std::vector<committed_force_row>* held = waiting_.take().release();
+  if (thread_.failed() || failure_) return;
+  std::unique_ptr<std::vector<committed_force_row>> spare = waiting_.try_take();
+  if (spare == nullptr) {
+    // The force pass's commit never waits for jobs queued behind it: the
+    // writes are run out here, and every batch is back after them.
+    try {
+      thread_.wait();
+    } catch (...) {
+      failure_ = std::current_exception();
+      return;
+    }
+    spare = waiting_.try_take();
+  }
+  std::vector<committed_force_row>* held = spare.release();
   *held = std::move(rows);
   post([this, held](writer& out) {
     std::unique_ptr<std::vector<committed_force_row>> batch(held);
@@ -200,7 +213,13 @@ void results_database::take(std::vector<committed_force_row> rows) {
 
 void results_database::commit() {
   post([](writer& out) { out.finish(); });
-  thread_.wait();
+  std::exception_ptr first = std::exchange(failure_, nullptr);
+  try {
+    thread_.wait();
+  } catch (...) {
+    if (!first) throw;
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 }  // namespace quorlan

@@ -80,10 +80,12 @@ void run_diagrams(const diagrams_options& options) {
   }
   csv_table* table = csv ? &*csv : nullptr;
   member_table members;
+  executor jobs;
   results_overview overview =
       database ? read_database(options.folder, plot_columns, table, options.combinations, &members)
-               : read_summary(summary_path, *grids, plot_columns, table, 0, options.combinations,
-                              &members);
+               : read_summary(jobs, summary_path, *grids, plot_columns, table, 0,
+                              options.combinations, &members);
+  jobs.join();
   structure_model structure = make_structure_model(members, options.view);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);

@@ -2,6 +2,7 @@
 // result files in DIR as one web page.
 #include <array>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -150,6 +151,10 @@ int main(int argc, char** argv) {
     quorlan::run_diagrams(options);
   } catch (const quorlan::diagrams_failure& failure) {
     return report(failure);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: out of memory\n", program.data());
+    return 1;
   }
   return quorlan::close_standard_output(program, 0);
 }

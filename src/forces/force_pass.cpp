@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "concurrency/object_pool.h"
-#include "concurrency/ordered_pipeline.h"
-#include "concurrency/task_thread.h"
 #include "forces/force_batch.h"
 #include "listing/section_scan.h"
 
@@ -20,40 +18,21 @@ constexpr std::size_t batch_row_bytes = std::size_t{256} << 10;
 // Each batch in flight holds about six times its rows in results.
 constexpr std::size_t most_batches_in_flight = 12;
 
-// Waits, when the pass ends, for the writes that borrow its batches, so
-// that every batch is back in the pool before the pool goes.
-class borrowed_writes {
- public:
-  explicit borrowed_writes(background_writer& writer) : writer_(writer) {}
-  ~borrowed_writes() { writer_.wait_idle(); }
-  borrowed_writes(const borrowed_writes&) = delete;
-  borrowed_writes& operator=(const borrowed_writes&) = delete;
-
- private:
-  background_writer& writer_;
-};
-
 // The scan copies rows into batches; workers write them; the batches are
-// then added to the files in listing order, on a thread of their own when
-// there are workers, so that the scan only reads.
+// then added to the files in listing order, on a lane of their own, so that
+// the scan only reads. A batch's commit is posted only once it and every
+// batch before it are written, so no commit waits for a worker.
 class force_pipeline {
  public:
   force_pipeline(const force_pass_io& io, const element_table& elements, grid_table& node,
-                 const thread_budget& budget)
+                 executor& jobs)
       : io_(io),
         node_(node),
         values_(io.force),
         model_(elements, node),
-        pool_(std::min(2 * budget.workers() + 2, most_batches_in_flight)),
-        workers_("quorlan-format", budget.workers(),
-                 [this](force_batch& batch) {
-                   // Guessed starting values; a batch whose rows all carry
-                   // every field does not depend on them.
-                   write_batch(batch, force_line{}, model_);
-                 }),
-        borrowed_writes_(io.writer),
+        pool_(std::min(2 * jobs.threads(), most_batches_in_flight)),
         files_by_definition_(elements.size(), element_files::no_files),
-        committer_("quorlan-commit", budget.has_spare()) {}
+        committer_(jobs.make_lane("quorlan-commit")) {}
 
   // Titles are echoed when their batch reaches the files, so that a run
   // that stops shows only the titles met before the row that stopped it.
@@ -90,14 +69,14 @@ class force_pipeline {
   std::uint64_t finish() {
     take_titles();
     if (batch_ != nullptr) hand_in();
-    committer_.wait();
+    drain();
     io_.force = values_;
     return force_lines_;
   }
 
   // After the scan failed: what was handed in still reaches the files, and
   // a failure among it comes first in the listing.
-  void abandon() { committer_.wait(); }
+  void abandon() { drain(); }
 
  private:
   force_batch& current() {
@@ -114,26 +93,39 @@ class force_pipeline {
     echoed_titles_.clear();
   }
 
-  // Each batch handed in is added to the files by one commit, in order.
+  // Each batch handed in is written on a worker, then added to the files
+  // by one commit, in order.
   void hand_in() {
-    workers_.submit(std::move(batch_));
-    committer_.post([this] { commit_oldest(); });
+    auto lent = std::make_shared<lent_batch>(pool_, std::move(batch_));
+    committer_.post_after(
+        [this, lent] {
+          // Guessed starting values; a batch whose rows all carry every
+          // field does not depend on them.
+          write_batch(*lent->batch, force_line{}, model_);
+        },
+        [this, lent] {
+          // Nothing after a failure reaches the files.
+          if (!committer_.failed()) add_to_files(*lent->batch, lent);
+        });
     // A batch that failed ends the run; the scan need not go on.
     if (committer_.failed()) committer_.wait();
   }
 
-  void commit_oldest() {
-    std::unique_ptr<force_batch> batch = workers_.take_oldest();
-    if (committer_.failed()) {
-      pool_.give_back(std::move(batch));  // nothing after a failure reaches the files
-      return;
+  // Waits for every commit, then for the writes that borrow the batches, so
+  // that every batch is back in the pool before the pool goes.
+  void drain() {
+    std::exception_ptr failure;
+    try {
+      committer_.wait();
+    } catch (...) {
+      failure = std::current_exception();
     }
-    auto lent = std::make_shared<lent_batch>(pool_, std::move(batch));
-    add_to_files(*lent->batch, lent);
+    io_.writer.wait_idle();
+    if (failure) std::rethrow_exception(failure);
   }
 
-  // A batch whose text the writer thread writes without a copy: it goes
-  // back to the pool when the last write that borrows it is done.
+  // A batch whose text the writer writes without a copy: it goes back to
+  // the pool when the last job or write that holds it is done.
   struct lent_batch {
     lent_batch(object_pool<force_batch>& to, std::unique_ptr<force_batch> lent)
         : pool(to), batch(std::move(lent)) {}
@@ -197,29 +189,28 @@ class force_pipeline {
   std::string echoed_titles_;  // met since the last rows
   object_pool<force_batch> pool_;
   std::unique_ptr<force_batch> batch_;
-  ordered_pipeline<force_batch> workers_;
-  borrowed_writes borrowed_writes_;  // after the pool and the workers: it goes before them
   // Used by whichever thread adds batches to the files.
   std::vector<std::uint32_t> files_by_definition_;
   std::vector<element_files::line> element_lines_;
-  task_thread committer_;  // last: its commits end before what they use goes
+  lane& committer_;
 };
 
 }  // namespace
 
 force_pass_result force_pass(const force_pass_io& io, const element_table& elements,
-                             grid_table& node, const thread_budget& budget) {
-  force_pipeline pipeline(io, elements, node, budget);
+                             grid_table& node, executor& jobs) {
+  force_pipeline pipeline(io, elements, node, jobs);
   force_pass_result result;
   try {
     result.sections = section_scan(
         io.listing, forces_title, [&](std::string_view line) { pipeline.echo(line); },
         [&] { return pipeline.read_rows(); }, rewind_at_end::no);
+    result.force_lines = pipeline.finish();
   } catch (...) {
+    // The last batch handed in may have found an earlier one failed.
     pipeline.abandon();
     throw;
   }
-  result.force_lines = pipeline.finish();
   return result;
 }
 

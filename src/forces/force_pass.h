@@ -5,7 +5,7 @@
 #include <array>
 
 #include "concurrency/background_writer.h"
-#include "concurrency/thread_budget.h"
+#include "concurrency/executor.h"
 #include "forces/force_rows_sink.h"
 #include "listing/element_table.h"
 #include "listing/force_rows.h"
@@ -40,6 +40,6 @@ struct force_pass_result {
 // end A of an element, then end B; raises the envelopes of `node`. Throws
 // the run's failure at an element or grid the model lacks.
 force_pass_result force_pass(const force_pass_io& io, const element_table& elements,
-                             grid_table& node, const thread_budget& budget);
+                             grid_table& node, executor& jobs);
 
 }  // namespace quorlan

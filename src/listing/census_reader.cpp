@@ -87,9 +87,13 @@ void learn_shapes(std::string_view text, std::uint64_t base,
   }
 }
 
+// Lines are looked at in at most this many parts at once: more gain nothing.
+constexpr std::size_t most_parts = 8;
+
 }  // namespace
 
-row_shapes::row_shapes(thread_team& helpers) : team_(helpers), pieces_(team_.size()) {}
+row_shapes::row_shapes(executor& jobs)
+    : jobs_(jobs), pieces_(std::min(jobs.threads(), most_parts)) {}
 
 void row_shapes::learn(const listing_reader& in) {
   constexpr std::size_t bytes_per_part = std::size_t{128} << 10;
@@ -104,7 +108,7 @@ void row_shapes::learn(const listing_reader& in) {
     cuts.push_back(feed == std::string_view::npos ? whole : feed + 1);
   }
   cuts.push_back(whole);
-  team_.run(parts, [&](std::size_t t) {
+  jobs_.run_parts(parts, [&](std::size_t t) {
     pieces_[t].clear();
     learn_shapes(text.substr(cuts[t], cuts[t + 1] - cuts[t]), in.offset() + cuts[t], pieces_[t]);
   });
@@ -116,8 +120,8 @@ void row_shapes::learn(const listing_reader& in) {
   covered_until_ = in.offset() + whole;
 }
 
-census_reader::census_reader(listing_reader& in, force_line& values, thread_team& helpers)
-    : in_(in), f_(values), has_helpers_(helpers.size() > 1), shapes_(helpers) {}
+census_reader::census_reader(listing_reader& in, force_line& values, executor& jobs)
+    : in_(in), f_(values), has_helpers_(jobs.has_workers()), shapes_(jobs) {}
 
 int census_reader::read(element_end end) {
   std::int32_t id = f_.element_id;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "concurrency/thread_team.h"
+#include "concurrency/executor.h"
 #include "listing/force_rows.h"
 #include "text/listing_reader.h"
 
@@ -32,8 +32,8 @@ class row_shapes {
     bool end_b;
   };
 
-  // Learns on the calling thread and the other threads of `helpers`.
-  explicit row_shapes(thread_team& helpers);
+  // Learns on the calling thread and the workers of `jobs`.
+  explicit row_shapes(executor& jobs);
 
   // Whether the lines at `offset` have been looked at.
   bool covers(std::uint64_t offset) const { return offset < covered_until_; }
@@ -43,7 +43,7 @@ class row_shapes {
   void learn(const listing_reader& in);
 
  private:
-  thread_team& team_;
+  executor& jobs_;
   std::vector<std::vector<shape>> pieces_;  // one per part of a learning, kept for their memory
   std::vector<shape> shapes_;
   std::size_t next_ = 0;
@@ -52,8 +52,8 @@ class row_shapes {
 
 class census_reader {
  public:
-  // Works ahead on `helpers` when it has threads besides the caller's.
-  census_reader(listing_reader& in, force_line& values, thread_team& helpers);
+  // Works ahead on the workers of `jobs` when it has some.
+  census_reader(listing_reader& in, force_line& values, executor& jobs);
 
   // One read: the number of fields assigned, or end_of_input.
   int read(element_end end);

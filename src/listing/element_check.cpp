@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "concurrency/task_thread.h"
 #include "listing/census_reader.h"
 #include "listing/section_scan.h"
 #include "run_failure.h"
@@ -13,13 +12,14 @@ namespace quorlan {
 
 namespace {
 
-// Creates the files of each element on a thread of its own while the census
+// Creates the files of each element on a lane of its own while the census
 // goes on, in the order the elements are first met, and stops at the first
 // file that cannot be created: it leaves what creating them after the census
 // would leave, and the census then finds them made and only names them.
 class early_creation {
  public:
-  explicit early_creation(element_files& files) : files_(files) {}
+  early_creation(element_files& files, executor& jobs)
+      : files_(files), creator_(jobs.make_lane("quorlan-create")) {}
 
   void met(std::int32_t id) {
     if (!seen_.insert(id).second) return;
@@ -30,12 +30,14 @@ class early_creation {
   }
 
   void finish() { creator_.wait(); }
+  // After the census failed: its own failure is the one told.
+  void abandon() { creator_.drain(); }
 
  private:
   element_files& files_;
   std::unordered_set<std::int32_t> seen_;  // the census thread's own
-  bool stopped_ = false;                   // the creating thread's own
-  task_thread creator_{"quorlan-create"};  // last: it stops before what it uses goes
+  bool stopped_ = false;                   // the creating lane's own
+  lane& creator_;
 };
 
 // The rows of one force section, read as fscanf reads them: each read runs
@@ -86,16 +88,22 @@ void create_element_files(element_census& census, transcript& console) {
 
 }  // namespace
 
-sections_found element_check(listing_reader& listing, transcript& console, thread_team& helpers,
+sections_found element_check(listing_reader& listing, transcript& console, executor& jobs,
                              force_line& force, element_census& census) {
   console.heading(transcript_heading::element_check);
-  census_reader reader(listing, force, helpers);
+  census_reader reader(listing, force, jobs);
   census.files.set_listing(listing.identity());
-  early_creation creation(census.files);
-  sections_found sections = section_scan(
-      listing, forces_title, echo_on(console),
-      [&] { return census_rows(reader, force, console, census.element_list, creation); },
-      rewind_at_end::yes);
+  early_creation creation(census.files, jobs);
+  sections_found sections;
+  try {
+    sections = section_scan(
+        listing, forces_title, echo_on(console),
+        [&] { return census_rows(reader, force, console, census.element_list, creation); },
+        rewind_at_end::yes);
+  } catch (...) {
+    creation.abandon();
+    throw;
+  }
   creation.finish();
   console.heading(transcript_heading::output_filenames);
   create_element_files(census, console);

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-#include "concurrency/thread_budget.h"
-#include "concurrency/thread_team.h"
+#include "concurrency/executor.h"
 #include "listing/force_rows.h"
 #include "listing/id_list.h"
 #include "listing/section_scan.h"
@@ -16,7 +15,7 @@
 namespace quorlan {
 
 struct element_census {
-  element_census(const thread_budget& budget, thread_team& helpers) : files(budget, helpers) {}
+  explicit element_census(executor& jobs) : files(jobs) {}
   // Every element id met, in listing order; an element met twice is listed twice.
   id_list element_list;
   element_files files;
@@ -28,7 +27,7 @@ struct element_census {
 // `census`; leaves in `force` the values its last read assigned and rewinds
 // the listing; returns the force sections met. Throws cannot_create() for
 // a file that cannot be created.
-sections_found element_check(listing_reader& listing, transcript& console, thread_team& helpers,
+sections_found element_check(listing_reader& listing, transcript& console, executor& jobs,
                              force_line& force, element_census& census);
 
 }  // namespace quorlan

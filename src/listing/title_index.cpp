@@ -26,7 +26,8 @@ const std::vector<std::uint64_t>* title_index::lines_holding(std::string_view ti
 void title_index::run(const listing_reader& listing) {
   line_reader reader = listing.reader_at(0);
   try {
-    while (!stopping_) {
+    // A run that ends before its passes use the index need not wait for it.
+    while (!finder_.stopping()) {
       std::string_view lines = reader.next_lines();
       if (lines.empty()) return;
       find_lines(lines, reader.offset() - lines.size());

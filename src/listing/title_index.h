@@ -1,14 +1,13 @@
-// Where the lines that hold section titles start, found on a thread of its
+// Where the lines that hold section titles start, found on a lane of its
 // own while the census reads the listing, so that the passes after it go
 // from title to title instead of reading the whole listing again.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "concurrency/task_thread.h"
+#include "concurrency/executor.h"
 #include "text/line_search.h"
 #include "text/listing_reader.h"
 
@@ -16,8 +15,7 @@ namespace quorlan {
 
 class title_index {
  public:
-  title_index() = default;
-  ~title_index() { stopping_ = true; }
+  explicit title_index(executor& jobs) : finder_(jobs.make_lane("quorlan-titles")) {}
   title_index(const title_index&) = delete;
   title_index& operator=(const title_index&) = delete;
 
@@ -39,8 +37,7 @@ class title_index {
   void find_lines(std::string_view text, std::uint64_t base);
 
   std::vector<title_lines> titles_;
-  std::atomic<bool> stopping_ = false;
-  task_thread finder_{"quorlan-titles"};  // last: it stops before what it fills goes
+  lane& finder_;
 };
 
 }  // namespace quorlan

@@ -30,13 +30,15 @@ namespace {
 // Large models write a round on several threads, each taking at least this
 // many files.
 constexpr std::size_t files_per_writer = 2048;
+// More shares than this gain nothing.
+constexpr std::size_t most_shares = 8;
 
 }  // namespace
 
-element_files::element_files(const thread_budget& budget, thread_team& writers)
-    : background_rounds_(budget.has_spare()),
-      writers_(writers),
-      rounds_("quorlan-rounds", background_rounds_) {}
+element_files::element_files(executor& jobs)
+    : background_rounds_(jobs.has_workers()),
+      jobs_(jobs),
+      rounds_(jobs.make_lane("quorlan-rounds")) {}
 
 std::uint32_t element_files::entry(std::int32_t id) {
   auto [found, added] = index_.try_emplace(id, static_cast<std::uint32_t>(entries_.size()));
@@ -142,10 +144,10 @@ const element_files::pending_file* element_files::write_files(std::size_t begin,
 // Writes every file of the round; returns the first that failed, or null.
 const element_files::pending_file* element_files::write_round() {
   std::size_t files = round_files_.size();
-  std::size_t shares = std::min(writers_.size(), files / files_per_writer + 1);
+  std::size_t shares = std::min({jobs_.threads(), most_shares, files / files_per_writer + 1});
   std::size_t share = (files + shares - 1) / shares;
   std::vector<const pending_file*> failed(shares, nullptr);
-  writers_.run(shares, [&](std::size_t t) {
+  jobs_.run_parts(shares, [&](std::size_t t) {
     std::size_t begin = std::min(files, t * share);
     failed[t] = write_files(begin, std::min(files, begin + share));
   });
@@ -156,8 +158,8 @@ const element_files::pending_file* element_files::write_round() {
   return nullptr;
 }
 
-// Hands what is gathered to a round of writes, on a thread of its own when
-// there are processors to spare, and gathers on into emptied buffers.
+// Hands what is gathered to a round of writes, on a lane of its own when
+// there are workers, and gathers on into emptied buffers.
 void element_files::start_round() {
   finish_round();
   round_files_.clear();

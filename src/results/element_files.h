@@ -12,9 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "concurrency/task_thread.h"
-#include "concurrency/thread_budget.h"
-#include "concurrency/thread_team.h"
+#include "concurrency/executor.h"
 #include "results/element_end.h"
 #include "run_failure.h"
 #include "text/listing_reader.h"
@@ -31,8 +29,8 @@ class element_files {
   static constexpr std::size_t gather_limit = std::size_t{16} << 20;
   static constexpr std::uint32_t no_files = static_cast<std::uint32_t>(-1);
 
-  // A round's shares are written on `writers`.
-  element_files(const thread_budget& budget, thread_team& writers);
+  // Rounds run on a lane of `jobs`, their shares on its workers.
+  explicit element_files(executor& jobs);
   element_files(const element_files&) = delete;
   element_files& operator=(const element_files&) = delete;
 
@@ -99,8 +97,8 @@ class element_files {
 
   static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);
 
-  // With a processor to spare, rounds run on a thread of their own while
-  // the next lines are gathered.
+  // With workers, rounds run on a lane of their own while the next lines
+  // are gathered.
   const bool background_rounds_;
   file_identity listing_;
   const output_folder* folder_ = &working_folder();
@@ -114,9 +112,9 @@ class element_files {
   std::size_t created_ = 0;
   std::optional<run_failure> first_failure_;
   // Writes to different files run side by side in the kernel, so a round
-  // is cut into shares written by a team.
-  thread_team& writers_;
-  task_thread rounds_;  // last: its round stops before what it writes goes
+  // is cut into shares written at once.
+  executor& jobs_;
+  lane& rounds_;
 };
 
 }  // namespace quorlan

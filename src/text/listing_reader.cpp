@@ -90,8 +90,10 @@ bool listing_reader::adopt(int fd) {
 
 bool listing_reader::fill() {
   bool more = lines_.fill();
-  if (more) note_reached();
-  return more;
+  if (!more) return false;
+  note_reached();
+  if (block_read_) block_read_();
+  return true;
 }
 
 std::string_view listing_reader::buffer_ahead(std::size_t bytes) {

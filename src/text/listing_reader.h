@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -85,24 +85,27 @@ class listing_reader {
   // A reader of its own over the listing from `offset` (a line start), for
   // another thread: it reads at offsets and leaves this reader's position alone.
   line_reader reader_at(std::uint64_t offset) const;
-  // How far the reading has come, in bytes, for a progress meter on another
-  // thread: the end of what was read last, kept over a rewind until the
-  // next pass reads.
-  std::uint64_t reached() const { return reached_.load(std::memory_order_relaxed); }
+  // How far the reading has come, in bytes, for a progress meter: the end
+  // of what was read last, kept over a rewind until the next pass reads.
+  std::uint64_t reached() const { return reached_; }
+  // Called on the reading thread after every block read, where a progress
+  // meter looks at the clock.
+  void on_block_read(std::function<void()> call) { block_read_ = std::move(call); }
   std::uint64_t size() const { return size_; }
 
  private:
   // Takes `fd` as the listing when it can be read from its start again.
   bool adopt(int fd);
   bool fill();
-  void note_reached() { reached_.store(lines_.read_end(), std::memory_order_relaxed); }
+  void note_reached() { reached_ = lines_.read_end(); }
 
   int fd_ = -1;
   file_identity identity_;
   line_reader lines_;
   int open_error_ = 0;
   std::uint64_t size_ = 0;
-  std::atomic<std::uint64_t> reached_ = 0;
+  std::uint64_t reached_ = 0;
+  std::function<void()> block_read_;
 };
 
 // The number of the line (from 1) that starts at `offset`.

@@ -18,7 +18,8 @@ enum class finding { by_reading, by_index };
 // titles are found by reading every line, or from an index of the lines
 // that hold them.
 struct opened_listing {
-  opened_listing(const std::string& text, std::size_t block, finding titles) : reader(block) {
+  opened_listing(const std::string& text, std::size_t block, finding titles)
+      : reader(block), index(jobs) {
     dir.write("listing", text);
     EXPECT_TRUE(reader.open(dir.file("listing")));
     if (titles == finding::by_index) index.start(reader, {"T I T L E"});
@@ -27,7 +28,8 @@ struct opened_listing {
 
   testing::scratch_dir dir;
   listing_reader reader;
-  title_index index;  // after the reader: its thread reads it
+  executor jobs;
+  title_index index;
   transcript console;
 };
 
@@ -57,6 +59,7 @@ std::string record_scan(const std::string& listing_text, std::size_t block = 409
   // After the rewind the listing starts again at its first line.
   std::string_view first;
   if (reader.read_line(first)) record.append(" first=").append(first.substr(0, first.find('\n')));
+  listing.jobs.join();
   return listing.console.text() + record;
 }
 

@@ -59,7 +59,8 @@ TEST(TitleIndex, FindsEveryLineThatHoldsATitle) {
     dir.write("listing", listing);
     listing_reader reader;
     ASSERT_TRUE(reader.open(dir.file("listing")));
-    title_index index;
+    executor jobs;
+    title_index index(jobs);
     index.start(reader, {grid, beam});
     for (std::string_view title : {grid, beam}) {
       const std::vector<std::uint64_t>* found = index.lines_holding(title);
@@ -67,11 +68,13 @@ TEST(TitleIndex, FindsEveryLineThatHoldsATitle) {
       EXPECT_EQ(*found, lines_holding(listing, title)) << title;
     }
     EXPECT_EQ(index.lines_holding("F O R C E S"), nullptr);
+    jobs.join();
   }
 }
 
 TEST(TitleIndex, HasNoneWhenNeverStarted) {
-  title_index index;
+  executor jobs;
+  title_index index(jobs);
   EXPECT_EQ(index.lines_holding(grid), nullptr);
 }
 

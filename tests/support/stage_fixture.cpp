@@ -19,8 +19,10 @@ stage_fixture::stage_fixture(std::string_view listing_text) {
   }
 }
 
+stage_fixture::~stage_fixture() { state.jobs.join(); }
+
 void stage_fixture::element_check() {
-  quorlan::element_check(state.listing, state.console, state.helpers, state.force, state.census);
+  quorlan::element_check(state.listing, state.console, state.jobs, state.force, state.census);
 }
 
 void stage_fixture::beam_grids() {

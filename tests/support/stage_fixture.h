@@ -13,6 +13,8 @@ namespace quorlan::testing {
 class stage_fixture {
  public:
   explicit stage_fixture(std::string_view listing_text);
+  // Waits for the stages' jobs, before what they use goes.
+  ~stage_fixture();
   stage_fixture(const stage_fixture&) = delete;
   stage_fixture& operator=(const stage_fixture&) = delete;
 

@@ -7,8 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "concurrency/thread_budget.h"
-#include "concurrency/thread_team.h"
+#include "concurrency/executor.h"
 #include "diagrams/compute/combination_part.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
@@ -166,24 +165,24 @@ void throw_first_failure(const std::string& path, const std::vector<part_state>&
 
 void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
-results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
-                              csv_table* csv, std::size_t parts_asked,
+results_overview read_summary(executor& jobs, const std::string& path, const grid_index& grids,
+                              std::size_t columns, csv_table* csv, std::size_t parts_asked,
                               const std::vector<load_combination>& combinations,
                               member_table* members) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
   std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-  std::size_t count =
-      parts_asked != 0 ? parts_asked
-                       : std::clamp<std::uint64_t>(size / smallest_part, 1,
-                                                   thread_budget::of_this_process().processors());
+  // One part a processor: the caller's thread only hands out work besides.
+  std::size_t processors = jobs.threads() == 1 ? 1 : jobs.threads() - 1;
+  std::size_t count = parts_asked != 0
+                          ? parts_asked
+                          : std::clamp<std::uint64_t>(size / smallest_part, 1, processors);
   if (csv != nullptr || size == 0) count = 1;
   std::vector<part_state> parts(1);
   parts[0].range = {0, size, true};
   if (count > 1) parts = cut_into_parts(path, size, count);
-  thread_team team("quorlan-reader", parts.size() - 1);
   if (parts.size() > 1) {
-    team.run(parts.size(), [&](std::size_t i) { count_part(path, parts[i]); });
+    jobs.run_parts(parts.size(), [&](std::size_t i) { count_part(path, parts[i]); });
     throw_first_failure(path, parts);
     id_table<std::uint32_t> cases = count_cases_before(parts);
     if (members != nullptr) count_members(cases, *members);
@@ -194,7 +193,7 @@ results_overview read_summary(const std::string& path, const grid_index& grids, 
   for (std::size_t i = 0; i < parts.size(); ++i) {
     gatherers.emplace_back(grids, columns, plan, std::move(parts[i].end_a_lines), i);
   }
-  team.run(parts.size(), [&](std::size_t i) {
+  jobs.run_parts(parts.size(), [&](std::size_t i) {
     gather_part(path, parts[i], gatherers[i], csv, members, parts.size() == 1);
   });
   throw_first_failure(path, parts);

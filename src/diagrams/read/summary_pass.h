@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "concurrency/executor.h"
 #include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/member_table.h"
 #include "diagrams/compute/results_overview.h"
@@ -24,10 +25,10 @@ void check_readable(const std::string& path);
 // (a bad usage) or an element that lacks a line of one of its cases. `csv`,
 // when given, receives every line in file order, then the combinations'
 // lines; the file is then read as one part. `parts` 0 cuts the file by its
-// size and the processors there are. `members`, when given, receives every
+// size and the threads of `jobs`, which read the parts. `members`, when given, receives every
 // element.
-results_overview read_summary(const std::string& path, const grid_index& grids, std::size_t columns,
-                              csv_table* csv, std::size_t parts = 0,
+results_overview read_summary(executor& jobs, const std::string& path, const grid_index& grids,
+                              std::size_t columns, csv_table* csv, std::size_t parts = 0,
                               const std::vector<load_combination>& combinations = {},
                               member_table* members = nullptr);
 

@@ -59,17 +59,18 @@ grid_index grids_of_the_line() {
 }
 
 TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
+  executor jobs;
   scratch_dir dir;
   dir.write("beam_summary.out", many_cases());
   grid_index grids = grids_of_the_line();
   results_overview whole =
-      read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1);
+      read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1);
   EXPECT_EQ(whole.force_lines, 14u * 600 - 1);
   EXPECT_EQ(whole.load_cases, 14u);
   EXPECT_EQ(whole.elements, 300u);
   std::string page = make_page(whole, "dir");
   member_table members;
-  read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1, {}, &members);
+  read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1, {}, &members);
   structure_model structure = make_structure_model(members, std::nullopt);
   EXPECT_EQ(structure.members.size(), 300u);
   std::string with_structure = make_page(whole, "dir", {{}, {}, &structure});
@@ -77,10 +78,10 @@ TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
   for (std::size_t parts : {2, 3, 8, 50}) {
     SCOPED_TRACE(parts);
     results_overview cut =
-        read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+        read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
     EXPECT_EQ(make_page(cut, "dir"), page);
     member_table cut_members;
-    read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts, {},
+    read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts, {},
                  &cut_members);
     structure_model cut_structure = make_structure_model(cut_members, std::nullopt);
     EXPECT_EQ(make_page(cut, "dir", {{}, {}, &cut_structure}), with_structure);
@@ -90,6 +91,7 @@ TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
 // The combinations superpose lines kept in different parts in the same
 // order, so that their sums, and the page, do not depend on the parts.
 TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
+  executor jobs;
   scratch_dir dir;
   dir.write("beam_summary.out", many_cases());
   grid_index grids = grids_of_the_line();
@@ -97,8 +99,8 @@ TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
   ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");
   ASSERT_EQ(parse_combination("W=0.7*9-1.1*4", combinations[1]), "");
   page_options options{{}, combinations};
-  results_overview whole =
-      read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1, combinations);
+  results_overview whole = read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns,
+                                        nullptr, 1, combinations);
   EXPECT_EQ(whole.cases.count(), 16u);
   EXPECT_EQ(whole.cases.label(15), "ULS");
   EXPECT_EQ(whole.slot_cases[9], 16u);  // the combinations take the last curves
@@ -110,13 +112,14 @@ TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
   EXPECT_NE(page.find("data-case=\"8\""), std::string::npos);
   for (std::size_t parts : {2, 3, 8, 50}) {
     SCOPED_TRACE(parts);
-    results_overview cut = read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr,
-                                        parts, combinations);
+    results_overview cut = read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns,
+                                        nullptr, parts, combinations);
     EXPECT_EQ(make_page(cut, "dir", options), page);
   }
 }
 
 TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
+  executor jobs;
   scratch_dir dir;
   std::string text = many_cases();
   std::size_t at = 0;
@@ -127,7 +130,7 @@ TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
   for (std::size_t parts : {1, 4}) {
     SCOPED_TRACE(parts);
     try {
-      read_summary(dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+      read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
       ADD_FAILURE() << "no failure";
     } catch (const diagrams_failure& failure) {
       EXPECT_EQ(failure.message,
