@@ -82,10 +82,9 @@ struct grid_index {
 // starts at an end-A line.
 class results_gatherer {
  public:
-  // `cases_before`: each element's end-A lines in the parts before this one;
   // `part`: the part's place in the file.
   results_gatherer(const grid_index& grids, std::size_t columns, gather_plan plan = {},
-                   id_table<std::uint32_t> cases_before = {}, std::size_t part = 0);
+                   std::size_t part = 0);
   // The part of the combinations, after the `parts` parts of the summary
   // with `file_cases` cases.
   static results_gatherer for_combinations(const grid_index& grids, std::size_t columns,
@@ -94,12 +93,19 @@ class results_gatherer {
 
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
-  // The same for a line whose load case is known.
+  // The same for a line whose load case is known; the elements are then
+  // counted by whoever knows the cases, and given to renumber().
   std::string add(const summary_line& line, std::uint32_t load_case);
   // The load case of the line add() took last.
   std::uint32_t last_load_case() const { return last_load_case_; }
   // Takes an end-A line left without its end B at the end of the part.
   void finish();
+  // For a finished part whose load cases were numbered as if the file began
+  // with it, under a plan that kept every case up to the last that `plan`
+  // keeps: `cases_before` is what every element's cases come after, and
+  // `new_elements` the elements that no part before it met. The part then
+  // holds what it would under `plan` with the whole file's numbers.
+  void renumber(std::uint32_t cases_before, std::size_t new_elements, const gather_plan& plan);
   // Takes the pair of combination `combination` (from 0) of an element.
   void add_combination(std::size_t combination, const element_pair& pair);
 

@@ -118,23 +118,177 @@ TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
   }
 }
 
+// Forces of few values, so that many points of a column tie.
+std::vector<double> tied_forces(std::mt19937& random) {
+  std::uniform_int_distribution<int> step(-3, 3);
+  return {step(random) * 25.0, step(random) * 25.0, step(random) * 25.0, step(random) * 25.0, 0, 0};
+}
+
+std::string pair_text(std::int32_t element, std::mt19937& random, bool with_end_b = true) {
+  std::string text =
+      summary_line_text(element, element, element_end::a, element * 0.5, tied_forces(random));
+  if (with_end_b) {
+    text += summary_line_text(element, element + 1, element_end::b, element * 0.5 + 0.5,
+                              tied_forces(random));
+  }
+  return text;
+}
+
+// Every load case lists `elements` elements in the same order, as quorlan
+// writes a summary; in case 12 the section ends after the end-A line of
+// element 30.
+std::string case_by_case(int load_cases, std::int32_t elements) {
+  std::mt19937 random(7);
+  std::string text;
+  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+    for (std::int32_t element = 1; element <= elements; ++element) {
+      text += pair_text(element, random, load_case != 12 || element != 30);
+    }
+  }
+  return text;
+}
+
+// All the load cases of an element, then those of the next: an element's
+// pairs run over the boundaries of parts, and most parts hold few elements.
+std::string element_by_element(int load_cases, std::int32_t elements) {
+  std::mt19937 random(8);
+  std::string text;
+  for (std::int32_t element = 1; element <= elements; ++element) {
+    for (int load_case = 1; load_case <= load_cases; ++load_case)
+      text += pair_text(element, random);
+  }
+  return text;
+}
+
+// Load cases that list only some of the elements: element e is missing from
+// every case whose number it divides, and elements above 100 come only from
+// case 6 on, so that the pairs before a part differ from element to element.
+std::string some_elements_per_case(int load_cases, std::int32_t elements) {
+  std::mt19937 random(9);
+  std::string text;
+  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+    for (std::int32_t element = 1; element <= elements; ++element) {
+      if (load_case % element == 0 || (element > 100 && load_case < 6)) continue;
+      text += pair_text(element, random);
+    }
+  }
+  return text;
+}
+
+// The file's first element comes twice in each load case.
+std::string first_element_twice(int load_cases, std::int32_t elements) {
+  std::mt19937 random(10);
+  std::string text;
+  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+    for (std::int32_t element = 1; element <= elements; ++element) {
+      text += pair_text(element, random);
+      if (element == elements / 2) text += pair_text(1, random);
+    }
+  }
+  return text;
+}
+
+TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
+  executor jobs;
+  struct layout {
+    const char* name;
+    std::string text;
+    std::uint64_t force_lines;
+    std::size_t elements;
+    std::uint32_t load_cases;
+  };
+  const layout layouts[] = {
+      {"case by case", case_by_case(24, 60), 24 * 60 * 2 - 1, 60, 24},
+      {"element by element", element_by_element(30, 40), 30 * 40 * 2, 40, 30},
+      // Element 1 is in no case, element 2 in the odd ones (8), element 3
+      // in 11, those from 4 to 8 in 12, 13, 14, 14, 14, those from 9 to 16
+      // in 15, those to 100 in all 16, and those above in the 11 from 6 on:
+      // 8 + 11 + 67 + 8 * 15 + 84 * 16 + 50 * 11 = 2,100 pairs.
+      {"some elements per case", some_elements_per_case(16, 150), 2100 * 2, 149, 16},
+      {"first element twice", first_element_twice(14, 50), 14 * 51 * 2, 50, 28},
+  };
+  grid_index grids = grids_of_the_line();
+  for (const layout& each : layouts) {
+    SCOPED_TRACE(each.name);
+    scratch_dir dir;
+    dir.write("beam_summary.out", each.text);
+    results_overview whole =
+        read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1);
+    EXPECT_EQ(whole.force_lines, each.force_lines);
+    EXPECT_EQ(whole.elements, each.elements);
+    EXPECT_EQ(whole.load_cases, each.load_cases);
+    std::string page = make_page(whole, "dir");
+    for (std::size_t parts : {2, 3, 4, 5, 6, 7, 9, 12, 16, 23, 40, 97}) {
+      SCOPED_TRACE(parts);
+      results_overview cut =
+          read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+      EXPECT_EQ(cut.elements, each.elements);
+      EXPECT_EQ(cut.load_cases, each.load_cases);
+      EXPECT_EQ(make_page(cut, "dir"), page);
+    }
+  }
+}
+
+// A part read by rounds keeps the lines of the combinations' cases before
+// it knows its cases' numbers in the file.
+TEST(SummaryPass, FormsTheSameCombinationsInEveryLayout) {
+  executor jobs;
+  struct layout {
+    const char* name;
+    std::string text;
+    std::uint32_t load_cases;
+  };
+  const layout layouts[] = {{"case by case", case_by_case(24, 60), 24},
+                            {"element by element", element_by_element(30, 40), 30}};
+  std::vector<load_combination> combinations(3);
+  ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");
+  ASSERT_EQ(parse_combination("W=0.7*9-1.1*4", combinations[1]), "");
+  ASSERT_EQ(parse_combination("LATE=1*20", combinations[2]), "");
+  page_options options{{}, combinations};
+  grid_index grids = grids_of_the_line();
+  for (const layout& each : layouts) {
+    SCOPED_TRACE(each.name);
+    scratch_dir dir;
+    dir.write("beam_summary.out", each.text);
+    results_overview whole = read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns,
+                                          nullptr, 1, combinations);
+    EXPECT_EQ(whole.cases.count(), each.load_cases + 3);
+    std::string page = make_page(whole, "dir", options);
+    for (std::size_t parts : {2, 3, 5, 8, 16, 50}) {
+      SCOPED_TRACE(parts);
+      results_overview cut = read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns,
+                                          nullptr, parts, combinations);
+      EXPECT_EQ(make_page(cut, "dir", options), page);
+    }
+  }
+}
+
 TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
   executor jobs;
-  scratch_dir dir;
-  std::string text = many_cases();
-  std::size_t at = 0;
-  for (int line = 1; line < 7000; ++line) at = text.find('\n', at) + 1;
-  text.insert(at, "bad line\n");  // line 7000
-  dir.write("beam_summary.out", text + "another bad line\n");
+  struct bad_file {
+    std::string text;
+    int bad_line;
+  };
+  const bad_file files[] = {{many_cases(), 7000}, {case_by_case(24, 60), 2000}};
   grid_index grids = grids_of_the_line();
-  for (std::size_t parts : {1, 4}) {
-    SCOPED_TRACE(parts);
-    try {
-      read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
-      ADD_FAILURE() << "no failure";
-    } catch (const diagrams_failure& failure) {
-      EXPECT_EQ(failure.message,
-                dir.file("beam_summary.out") + ":7000: not a line of beam_summary.out");
+  for (const bad_file& file : files) {
+    SCOPED_TRACE(file.bad_line);
+    scratch_dir dir;
+    std::string text = file.text;
+    std::size_t at = 0;
+    for (int line = 1; line < file.bad_line; ++line) at = text.find('\n', at) + 1;
+    text.insert(at, "bad line\n");
+    dir.write("beam_summary.out", text + "another bad line\n");
+    for (std::size_t parts : {1, 4, 9}) {
+      SCOPED_TRACE(parts);
+      try {
+        read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+        ADD_FAILURE() << "no failure";
+      } catch (const diagrams_failure& failure) {
+        EXPECT_EQ(failure.message, dir.file("beam_summary.out") + ":" +
+                                       std::to_string(file.bad_line) +
+                                       ": not a line of beam_summary.out");
+      }
     }
   }
 }
