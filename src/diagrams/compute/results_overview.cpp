@@ -244,6 +244,24 @@ std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) co
   return plan_.slots.of_combination(load_case - first_combination_);
 }
 
+void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run) {
+  if (parts.size() < 2) return;
+  std::vector<grid_extremes>& merged = parts.front().extremes_;
+  merged.resize(parts.front().grids_.rows.size());
+  constexpr std::size_t rows_per_run = 4096;
+  run((merged.size() + rows_per_run - 1) / rows_per_run, [&](std::size_t at) {
+    std::size_t end = std::min(merged.size(), (at + 1) * rows_per_run);
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+      const std::vector<grid_extremes>& later = parts[p].extremes_;
+      for (std::size_t row = at * rows_per_run; row < std::min(end, later.size()); ++row) {
+        merged[row].widen(later[row]);
+      }
+    }
+  });
+  run(parts.size() - 1,
+      [&](std::size_t p) { std::vector<grid_extremes>().swap(parts[p + 1].extremes_); });
+}
+
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
   std::uint32_t cases = 0;
   for (const results_gatherer& part : parts) cases = std::max(cases, part.load_cases());

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,10 @@ struct grid_index {
   nice_axis x_axis;
 };
 
+// Calls work(i) for every i below `count`, side by side as it can.
+using side_by_side =
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
+
 // Gathers one part of beam_summary.out, line by line; parts that follow one
 // another in the file are merged in file order by merge_parts(). A part
 // starts at an end-A line.
@@ -113,6 +118,7 @@ class results_gatherer {
   const case_store& kept() const { return kept_; }
 
  private:
+  friend void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                                       load_case_table cases);
 
@@ -149,6 +155,11 @@ class results_gatherer {
 // the combinations last): what one gatherer over the whole file would give.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                              load_case_table cases = {});
+
+// Takes the grid extremes of the summary's parts into the first, in file
+// order, runs of grids side by side, so that merge_parts() has but one
+// part's to take in: for a summary of many grids in many parts.
+void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
 
 // The cases of the summary over its parts.
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts);

@@ -376,6 +376,10 @@ results_overview read_summary(executor& jobs, const std::string& path, const gri
   for (std::size_t i = 0; i < parts.size(); ++i) {
     in_order.push_back(std::move(regathered[i] ? *regathered[i] : gatherers[i]));
   }
+  merge_grid_extremes(in_order,
+                      [&](std::size_t count, const std::function<void(std::size_t)>& work) {
+                        team.run(count, work);
+                      });
   load_case_table cases =
       add_combination_part(grids, columns, plan, combinations, {}, in_order,
                            [csv](const summary_line& line, std::string_view name) {
