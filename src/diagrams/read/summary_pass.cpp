@@ -378,7 +378,7 @@ results_overview read_summary(executor& jobs, const std::string& path, const gri
   }
   merge_grid_extremes(in_order,
                       [&](std::size_t count, const std::function<void(std::size_t)>& work) {
-                        team.run(count, work);
+                        jobs.run_parts(count, work);
                       });
   load_case_table cases =
       add_combination_part(grids, columns, plan, combinations, {}, in_order,

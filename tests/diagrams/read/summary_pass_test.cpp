@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,12 +125,25 @@ std::vector<double> tied_forces(std::mt19937& random) {
   return {step(random) * 25.0, step(random) * 25.0, step(random) * 25.0, step(random) * 25.0, 0, 0};
 }
 
-std::string pair_text(std::int32_t element, std::mt19937& random, bool with_end_b = true) {
-  std::string text =
-      summary_line_text(element, element, element_end::a, element * 0.5, tied_forces(random));
-  if (with_end_b) {
-    text += summary_line_text(element, element + 1, element_end::b, element * 0.5 + 0.5,
-                              tied_forces(random));
+struct listed_pair {
+  std::int32_t element;
+  bool with_end_b = true;
+};
+
+// A summary in sections (load cases, or elements), each of the pairs that
+// `pairs_of` lists for it, in that order.
+std::string summary_of_sections(int sections, unsigned seed,
+                                const std::function<std::vector<listed_pair>(int)>& pairs_of) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int section = 1; section <= sections; ++section) {
+    for (listed_pair pair : pairs_of(section)) {
+      text += summary_line_text(pair.element, pair.element, element_end::a, pair.element * 0.5,
+                                tied_forces(random));
+      if (!pair.with_end_b) continue;
+      text += summary_line_text(pair.element, pair.element + 1, element_end::b,
+                                pair.element * 0.5 + 0.5, tied_forces(random));
+    }
   }
   return text;
 }
@@ -138,58 +152,74 @@ std::string pair_text(std::int32_t element, std::mt19937& random, bool with_end_
 // writes a summary; in case 12 the section ends after the end-A line of
 // element 30.
 std::string case_by_case(int load_cases, std::int32_t elements) {
-  std::mt19937 random(7);
-  std::string text;
-  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+  return summary_of_sections(load_cases, 7, [&](int load_case) {
+    std::vector<listed_pair> pairs;
     for (std::int32_t element = 1; element <= elements; ++element) {
-      text += pair_text(element, random, load_case != 12 || element != 30);
+      pairs.push_back({element, load_case != 12 || element != 30});
     }
-  }
-  return text;
+    return pairs;
+  });
 }
 
 // All the load cases of an element, then those of the next: an element's
 // pairs run over the boundaries of parts, and most parts hold few elements.
 std::string element_by_element(int load_cases, std::int32_t elements) {
-  std::mt19937 random(8);
-  std::string text;
-  for (std::int32_t element = 1; element <= elements; ++element) {
-    for (int load_case = 1; load_case <= load_cases; ++load_case)
-      text += pair_text(element, random);
-  }
-  return text;
+  return summary_of_sections(elements, 8, [&](int element) {
+    return std::vector<listed_pair>(static_cast<std::size_t>(load_cases), {element});
+  });
 }
 
 // Load cases that list only some of the elements: element e is missing from
 // every case whose number it divides, and elements above 100 come only from
 // case 6 on, so that the pairs before a part differ from element to element.
 std::string some_elements_per_case(int load_cases, std::int32_t elements) {
-  std::mt19937 random(9);
-  std::string text;
-  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+  return summary_of_sections(load_cases, 9, [&](int load_case) {
+    std::vector<listed_pair> pairs;
     for (std::int32_t element = 1; element <= elements; ++element) {
-      if (load_case % element == 0 || (element > 100 && load_case < 6)) continue;
-      text += pair_text(element, random);
+      if (load_case % element != 0 && (element <= 100 || load_case >= 6))
+        pairs.push_back({element});
     }
-  }
-  return text;
+    return pairs;
+  });
 }
 
 // The file's first element comes twice in each load case.
 std::string first_element_twice(int load_cases, std::int32_t elements) {
-  std::mt19937 random(10);
-  std::string text;
-  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+  return summary_of_sections(load_cases, 10, [&](int) {
+    std::vector<listed_pair> pairs;
     for (std::int32_t element = 1; element <= elements; ++element) {
-      text += pair_text(element, random);
-      if (element == elements / 2) text += pair_text(1, random);
+      pairs.push_back({element});
+      if (element == elements / 2) pairs.push_back({1});
     }
+    return pairs;
+  });
+}
+
+// The summary `text` read in one part, after checking that each number of
+// parts gives the same counts and page.
+results_overview read_as_one_part_reads(const std::string& text,
+                                        const std::vector<load_combination>& combinations,
+                                        std::initializer_list<std::size_t> part_counts) {
+  executor jobs;
+  scratch_dir dir;
+  dir.write("beam_summary.out", text);
+  grid_index grids = grids_of_the_line();
+  std::string path = dir.file("beam_summary.out");
+  results_overview whole = read_summary(jobs, path, grids, plot_columns, nullptr, 1, combinations);
+  page_options options{{}, combinations};
+  std::string page = make_page(whole, "dir", options);
+  for (std::size_t parts : part_counts) {
+    SCOPED_TRACE(parts);
+    results_overview cut =
+        read_summary(jobs, path, grids, plot_columns, nullptr, parts, combinations);
+    EXPECT_EQ(cut.elements, whole.elements);
+    EXPECT_EQ(cut.load_cases, whole.load_cases);
+    EXPECT_EQ(make_page(cut, "dir", options), page);
   }
-  return text;
+  return whole;
 }
 
 TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
-  executor jobs;
   struct layout {
     const char* name;
     std::string text;
@@ -207,60 +237,29 @@ TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
       {"some elements per case", some_elements_per_case(16, 150), 2100 * 2, 149, 16},
       {"first element twice", first_element_twice(14, 50), 14 * 51 * 2, 50, 28},
   };
-  grid_index grids = grids_of_the_line();
   for (const layout& each : layouts) {
     SCOPED_TRACE(each.name);
-    scratch_dir dir;
-    dir.write("beam_summary.out", each.text);
     results_overview whole =
-        read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, 1);
+        read_as_one_part_reads(each.text, {}, {2, 3, 4, 5, 6, 7, 9, 12, 16, 23, 40, 97});
     EXPECT_EQ(whole.force_lines, each.force_lines);
     EXPECT_EQ(whole.elements, each.elements);
     EXPECT_EQ(whole.load_cases, each.load_cases);
-    std::string page = make_page(whole, "dir");
-    for (std::size_t parts : {2, 3, 4, 5, 6, 7, 9, 12, 16, 23, 40, 97}) {
-      SCOPED_TRACE(parts);
-      results_overview cut =
-          read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
-      EXPECT_EQ(cut.elements, each.elements);
-      EXPECT_EQ(cut.load_cases, each.load_cases);
-      EXPECT_EQ(make_page(cut, "dir"), page);
-    }
   }
 }
 
 // A part read by rounds keeps the lines of the combinations' cases before
 // it knows its cases' numbers in the file.
 TEST(SummaryPass, FormsTheSameCombinationsInEveryLayout) {
-  executor jobs;
-  struct layout {
-    const char* name;
-    std::string text;
-    std::uint32_t load_cases;
-  };
-  const layout layouts[] = {{"case by case", case_by_case(24, 60), 24},
-                            {"element by element", element_by_element(30, 40), 30}};
   std::vector<load_combination> combinations(3);
   ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");
   ASSERT_EQ(parse_combination("W=0.7*9-1.1*4", combinations[1]), "");
   ASSERT_EQ(parse_combination("LATE=1*20", combinations[2]), "");
-  page_options options{{}, combinations};
-  grid_index grids = grids_of_the_line();
-  for (const layout& each : layouts) {
-    SCOPED_TRACE(each.name);
-    scratch_dir dir;
-    dir.write("beam_summary.out", each.text);
-    results_overview whole = read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns,
-                                          nullptr, 1, combinations);
-    EXPECT_EQ(whole.cases.count(), each.load_cases + 3);
-    std::string page = make_page(whole, "dir", options);
-    for (std::size_t parts : {2, 3, 5, 8, 16, 50}) {
-      SCOPED_TRACE(parts);
-      results_overview cut = read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns,
-                                          nullptr, parts, combinations);
-      EXPECT_EQ(make_page(cut, "dir", options), page);
-    }
-  }
+  results_overview by_case =
+      read_as_one_part_reads(case_by_case(24, 60), combinations, {2, 3, 5, 8, 16, 50});
+  EXPECT_EQ(by_case.cases.count(), 24u + 3);
+  results_overview by_element =
+      read_as_one_part_reads(element_by_element(30, 40), combinations, {2, 3, 5, 8, 16, 50});
+  EXPECT_EQ(by_element.cases.count(), 30u + 3);
 }
 
 TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
