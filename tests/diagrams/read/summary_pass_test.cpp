@@ -196,7 +196,7 @@ std::string first_element_twice(int load_cases, std::int32_t elements) {
 }
 
 // The summary `text` read in one part, after checking that each number of
-// parts gives the same counts and page.
+// parts gives the same counts and page, the structure view's members too.
 results_overview read_as_one_part_reads(const std::string& text,
                                         const std::vector<load_combination>& combinations,
                                         std::initializer_list<std::size_t> part_counts) {
@@ -205,16 +205,20 @@ results_overview read_as_one_part_reads(const std::string& text,
   dir.write("beam_summary.out", text);
   grid_index grids = grids_of_the_line();
   std::string path = dir.file("beam_summary.out");
-  results_overview whole = read_summary(jobs, path, grids, plot_columns, nullptr, 1, combinations);
-  page_options options{{}, combinations};
-  std::string page = make_page(whole, "dir", options);
+  member_table members;
+  results_overview whole =
+      read_summary(jobs, path, grids, plot_columns, nullptr, 1, combinations, &members);
+  structure_model structure = make_structure_model(members, std::nullopt);
+  std::string page = make_page(whole, "dir", {{}, combinations, &structure});
   for (std::size_t parts : part_counts) {
     SCOPED_TRACE(parts);
+    member_table cut_members;
     results_overview cut =
-        read_summary(jobs, path, grids, plot_columns, nullptr, parts, combinations);
+        read_summary(jobs, path, grids, plot_columns, nullptr, parts, combinations, &cut_members);
+    structure_model cut_structure = make_structure_model(cut_members, std::nullopt);
     EXPECT_EQ(cut.elements, whole.elements);
     EXPECT_EQ(cut.load_cases, whole.load_cases);
-    EXPECT_EQ(make_page(cut, "dir", options), page);
+    EXPECT_EQ(make_page(cut, "dir", {{}, combinations, &cut_structure}), page);
   }
   return whole;
 }
