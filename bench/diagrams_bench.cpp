@@ -1,7 +1,8 @@
 // Measures quorlan-diagrams against reading the same summary once (cat), in
 // one run:
-//   quorlan_diagrams_bench [--size MIB] [--runs R] [--quorlan PATH] [--diagrams PATH]
-// For models of 20,000 and 100,000 elements it generates (or reuses) a
+//   quorlan_diagrams_bench [--size MIB] [--runs R] [--elements N]... [--quorlan PATH]
+//                          [--diagrams PATH]
+// For models of 20,000 and 100,000 elements (or those of --elements) it generates (or reuses) a
 // listing of MIB MiB (default 256) in bench/out/, runs quorlan on it once in
 // a folder of its own there for the result files, then times R runs
 // (default 3) of quorlan-diagrams on them and of cat of beam_summary.out,
@@ -28,6 +29,7 @@ struct settings {
   int runs = 3;
   fs::path quorlan = "build/quorlan";
   fs::path diagrams = "build/quorlan-diagrams";
+  std::vector<std::int32_t> elements;
 };
 
 // The result files of quorlan on the listing of `elements` elements, made once.
@@ -52,7 +54,9 @@ bool make_results(const settings& options, std::int32_t elements, const fs::path
 }
 
 int measure(const settings& options, std::int32_t elements) {
-  fs::path results = fs::absolute("bench/out") / ("diagrams-results-" + std::to_string(elements));
+  fs::path results =
+      fs::absolute("bench/out") /
+      ("diagrams-results-" + std::to_string(options.size_mib) + "M-" + std::to_string(elements));
   if (!make_results(options, elements, results)) return 1;
   fs::path summary = results / "beam_summary.out";
   fs::path page = results / "diagrams.html";
@@ -89,6 +93,8 @@ int main(int argc, char** argv) {
       options.size_mib = std::stoi(args[i + 1]);
     } else if (args[i] == "--runs") {
       options.runs = std::stoi(args[i + 1]);
+    } else if (args[i] == "--elements") {
+      options.elements.push_back(std::stoi(args[i + 1]));
     } else if (args[i] == "--quorlan") {
       options.quorlan = args[i + 1];
     } else if (args[i] == "--diagrams") {
@@ -97,10 +103,12 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (args.size() % 2 != 0 || options.runs < 1) {
+  bool bad_model = std::any_of(options.elements.begin(), options.elements.end(),
+                               [](std::int32_t elements) { return elements < 1; });
+  if (args.size() % 2 != 0 || options.runs < 1 || bad_model) {
     std::fprintf(stderr,
-                 "usage: quorlan_diagrams_bench [--size MIB] [--runs R] [--quorlan PATH] "
-                 "[--diagrams PATH]\n");
+                 "usage: quorlan_diagrams_bench [--size MIB] [--runs R] [--elements N]... "
+                 "[--quorlan PATH] [--diagrams PATH]\n");
     return 2;
   }
   std::printf(
@@ -110,7 +118,8 @@ int main(int argc, char** argv) {
       quorlan::thread_budget::of_this_process().processors());
   std::printf("%9s %9s %14s %8s %7s %10s %10s\n", "elements", "summ. MB", "diagrams s", "cat s",
               "ratio", "page MB", "peak MiB");
-  for (std::int32_t elements : {20000, 100000}) {
+  if (options.elements.empty()) options.elements = {20000, 100000};
+  for (std::int32_t elements : options.elements) {
     if (measure(options, elements) != 0) return 1;
   }
   return 0;

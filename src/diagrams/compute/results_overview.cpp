@@ -51,6 +51,11 @@ void note_case_sizes(const std::vector<grid_extremes>& extremes,
   }
 }
 
+// Case 0 stays: it marks a value that no line gave.
+void shift_load_case(std::uint32_t& load_case, std::uint32_t count) {
+  if (load_case != 0) load_case += count;
+}
+
 void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
   if (!later) return;
   if (merged) {
@@ -96,19 +101,18 @@ grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(g
 }
 
 results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns, gather_plan plan,
-                                   id_table<std::uint32_t> cases_before, std::size_t part)
+                                   std::size_t part)
     : grids_(grids),
       columns_(columns),
       plan_(std::move(plan)),
       kept_(plan_.kept_cases),
-      pairs_seen_(std::move(cases_before)),
       sequence_(std::uint64_t{part} << part_shift) {}
 
 results_gatherer results_gatherer::for_combinations(const grid_index& grids, std::size_t columns,
                                                     gather_plan plan, std::size_t parts,
                                                     std::uint32_t file_cases) {
   plan.kept_cases.clear();
-  results_gatherer gatherer(grids, columns, std::move(plan), {}, parts);
+  results_gatherer gatherer(grids, columns, std::move(plan), parts);
   gatherer.first_combination_ = file_cases + 1;
   return gatherer;
 }
@@ -133,9 +137,12 @@ std::string results_gatherer::add_numbered(const summary_line& line,
   }
   if (line.end == element_end::a) {
     if (pending_a_) take(*pending_a_, nullptr);
-    std::uint32_t pairs = ++pairs_seen_[line.element];
-    if (pairs == 1) ++new_elements_;
-    last_load_case_ = load_case.value_or(pairs);
+    if (load_case) {
+      last_load_case_ = *load_case;
+    } else {
+      last_load_case_ = ++pairs_seen_[line.element];
+      if (last_load_case_ == 1) ++new_elements_;
+    }
     pending_a_ = numbered_line{line, last_load_case_, *row};
     return {};
   }
@@ -162,6 +169,34 @@ void results_gatherer::add_combination(std::size_t combination, const element_pa
 void results_gatherer::finish() {
   if (pending_a_) take(*pending_a_, nullptr);
   pending_a_.reset();
+}
+
+void results_gatherer::renumber(std::uint32_t cases_before, std::size_t new_elements,
+                                const gather_plan& plan) {
+  new_elements_ = new_elements;
+  kept_.renumber(cases_before, plan.kept_cases);
+  if (load_cases_ != 0) load_cases_ += cases_before;
+  for (largest_value& largest : largest_) shift_load_case(largest.load_case, cases_before);
+  for (grid_extremes& grid : extremes_) {
+    for (signed_extremes& force : grid.forces) {
+      shift_load_case(force.largest.load_case, cases_before);
+      shift_load_case(force.smallest.load_case, cases_before);
+    }
+  }
+  // A curve's slot follows from its load case, so the curves move, and
+  // those of cases past the last curve are left out.
+  for (auto& slots : reducers_) {
+    std::array<std::optional<column_reducer>, curve_slots> moved;
+    for (std::uint32_t load_case = 1; load_case <= curve_slots; ++load_case) {
+      std::optional<std::size_t> from = plan_.slots.of_case(load_case);
+      std::optional<std::size_t> to = plan.slots.of_case(load_case + cases_before);
+      if (!from || !slots[*from] || !to) continue;
+      slots[*from]->shift_load_cases(cases_before);
+      moved[*to] = std::move(slots[*from]);
+    }
+    slots = std::move(moved);
+  }
+  plan_ = plan;
 }
 
 void results_gatherer::take(const numbered_line& numbered, const summary_line* partner) {
@@ -207,6 +242,24 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
 std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) const {
   if (first_combination_ == 0) return plan_.slots.of_case(load_case);
   return plan_.slots.of_combination(load_case - first_combination_);
+}
+
+void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run) {
+  if (parts.size() < 2) return;
+  std::vector<grid_extremes>& merged = parts.front().extremes_;
+  merged.resize(parts.front().grids_.rows.size());
+  constexpr std::size_t rows_per_run = 4096;
+  run((merged.size() + rows_per_run - 1) / rows_per_run, [&](std::size_t at) {
+    std::size_t end = std::min(merged.size(), (at + 1) * rows_per_run);
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+      const std::vector<grid_extremes>& later = parts[p].extremes_;
+      for (std::size_t row = at * rows_per_run; row < std::min(end, later.size()); ++row) {
+        merged[row].widen(later[row]);
+      }
+    }
+  });
+  run(parts.size() - 1,
+      [&](std::size_t p) { std::vector<grid_extremes>().swap(parts[p + 1].extremes_); });
 }
 
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {

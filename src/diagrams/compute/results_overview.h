@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,15 +78,18 @@ struct grid_index {
   nice_axis x_axis;
 };
 
+// Calls work(i) for every i below `count`, side by side as it can.
+using side_by_side =
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
+
 // Gathers one part of beam_summary.out, line by line; parts that follow one
 // another in the file are merged in file order by merge_parts(). A part
 // starts at an end-A line.
 class results_gatherer {
  public:
-  // `cases_before`: each element's end-A lines in the parts before this one;
   // `part`: the part's place in the file.
   results_gatherer(const grid_index& grids, std::size_t columns, gather_plan plan = {},
-                   id_table<std::uint32_t> cases_before = {}, std::size_t part = 0);
+                   std::size_t part = 0);
   // The part of the combinations, after the `parts` parts of the summary
   // with `file_cases` cases.
   static results_gatherer for_combinations(const grid_index& grids, std::size_t columns,
@@ -94,12 +98,19 @@ class results_gatherer {
 
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
-  // The same for a line whose load case is known.
+  // The same for a line whose load case is known; the elements are then
+  // counted by whoever knows the cases, and given to renumber().
   std::string add(const summary_line& line, std::uint32_t load_case);
   // The load case of the line add() took last.
   std::uint32_t last_load_case() const { return last_load_case_; }
   // Takes an end-A line left without its end B at the end of the part.
   void finish();
+  // For a finished part whose load cases were numbered as if the file began
+  // with it, under a plan that kept every case up to the last that `plan`
+  // keeps: `cases_before` is what every element's cases come after, and
+  // `new_elements` the elements that no part before it met. The part then
+  // holds what it would under `plan` with the whole file's numbers.
+  void renumber(std::uint32_t cases_before, std::size_t new_elements, const gather_plan& plan);
   // Takes the pair of combination `combination` (from 0) of an element.
   void add_combination(std::size_t combination, const element_pair& pair);
 
@@ -107,6 +118,7 @@ class results_gatherer {
   const case_store& kept() const { return kept_; }
 
  private:
+  friend void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                                       load_case_table cases);
 
@@ -143,6 +155,11 @@ class results_gatherer {
 // the combinations last): what one gatherer over the whole file would give.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                              load_case_table cases = {});
+
+// Takes the grid extremes of the summary's parts into the first, in file
+// order, runs of grids side by side, so that merge_parts() has but one
+// part's to take in: for a summary of many grids in many parts.
+void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
 
 // The cases of the summary over its parts.
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts);

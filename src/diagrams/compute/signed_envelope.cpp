@@ -73,9 +73,16 @@ std::vector<std::size_t> rows_by_size(const std::vector<grid_envelope>& grids, s
     const signed_extremes& at = grids[row].summary.forces[envelope];
     return at.largest.load_case == 0 ? -1.0 : at.size();
   };
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](std::size_t a, std::size_t b) { return size_of(a) > size_of(b); });
-  if (rows.size() > keep) rows.resize(keep);
+  // Only the first `keep` are sorted, of 100,000 grids maybe 200; the row
+  // breaks ties, as a stable sort of them all would.
+  std::size_t kept = std::min(keep, rows.size());
+  std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end(),
+                    [&](std::size_t a, std::size_t b) {
+                      double size_a = size_of(a);
+                      double size_b = size_of(b);
+                      return size_a > size_b || (size_a == size_b && a < b);
+                    });
+  rows.resize(kept);
   return rows;
 }
 

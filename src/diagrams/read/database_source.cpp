@@ -5,6 +5,7 @@
 
 #include "database/results_reader.h"
 #include "diagrams/compute/combination_part.h"
+#include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
 
 namespace quorlan {
@@ -42,10 +43,12 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
     grid_index grids(envelope_lines(reader));
     gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, labels)};
     results_gatherer gatherer(grids, columns, plan);
+    id_table<bool> elements;
     std::optional<diagrams_failure> failed;
     reader.for_each_force([&](const database_force_row& row) {
       if (failed) return;
       summary_line line = summary_of(row);
+      if (line.end == element_end::a) elements[line.element] = true;
       std::string problem = gatherer.add(line, row.load_case);
       if (!problem.empty()) {
         failed = diagrams_failure{"'" + path + "': " + problem};
@@ -57,6 +60,7 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
     if (failed) throw *failed;
     if (members != nullptr) members->sort_by_element();
     gatherer.finish();
+    gatherer.renumber(0, elements.size(), plan);
     std::vector<results_gatherer> parts;
     parts.reserve(2);
     parts.push_back(std::move(gatherer));

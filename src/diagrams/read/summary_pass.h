@@ -1,8 +1,8 @@
-// The pass over beam_summary.out. A large file is read in parts side by
-// side: a first look counts each part's end-A lines per element, which
-// numbers the load cases of every part before it is read in full, and the
-// parts' results are merged in file order, so that the page is the same
-// whatever the number of parts.
+// The pass over beam_summary.out. A large file is read once, in parts side
+// by side: each part numbers its load cases as if the file began with it,
+// and when all are read, the counts of the parts before it shift its
+// numbers to the whole file's; the parts' results are merged in file order,
+// so that the page is the same whatever the number of parts.
 #pragma once
 
 #include <cstddef>

@@ -53,6 +53,7 @@ TEST(SignedEnvelope, SortsGridsBySizeLargestFirst) {
   grids.push_back(grid_at(6, 5, 0, -3));
   EXPECT_EQ(rows_by_size(grids, 0, 10), (std::vector<std::size_t>{1, 0, 3, 2, 5, 4}));
   EXPECT_EQ(rows_by_size(grids, 0, 2), (std::vector<std::size_t>{1, 0}));
+  EXPECT_EQ(rows_by_size(grids, 0, 4), (std::vector<std::size_t>{1, 0, 3, 2}));  // 2 ties with 5
 }
 
 TEST(SignedEnvelope, FindsTheExtremesAlongALine) {

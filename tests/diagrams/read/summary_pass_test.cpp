@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,23 +119,179 @@ TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
   }
 }
 
-TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
+// Forces of few values, so that many points of a column tie.
+std::vector<double> tied_forces(std::mt19937& random) {
+  std::uniform_int_distribution<int> step(-3, 3);
+  return {step(random) * 25.0, step(random) * 25.0, step(random) * 25.0, step(random) * 25.0, 0, 0};
+}
+
+struct listed_pair {
+  std::int32_t element;
+  bool with_end_b = true;
+};
+
+// A summary in sections (load cases, or elements), each of the pairs that
+// `pairs_of` lists for it, in that order.
+std::string summary_of_sections(int sections, unsigned seed,
+                                const std::function<std::vector<listed_pair>(int)>& pairs_of) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int section = 1; section <= sections; ++section) {
+    for (listed_pair pair : pairs_of(section)) {
+      text += summary_line_text(pair.element, pair.element, element_end::a, pair.element * 0.5,
+                                tied_forces(random));
+      if (!pair.with_end_b) continue;
+      text += summary_line_text(pair.element, pair.element + 1, element_end::b,
+                                pair.element * 0.5 + 0.5, tied_forces(random));
+    }
+  }
+  return text;
+}
+
+// Every load case lists `elements` elements in the same order, as quorlan
+// writes a summary; in case 12 the section ends after the end-A line of
+// element 30.
+std::string case_by_case(int load_cases, std::int32_t elements) {
+  return summary_of_sections(load_cases, 7, [&](int load_case) {
+    std::vector<listed_pair> pairs;
+    for (std::int32_t element = 1; element <= elements; ++element) {
+      pairs.push_back({element, load_case != 12 || element != 30});
+    }
+    return pairs;
+  });
+}
+
+// All the load cases of an element, then those of the next: an element's
+// pairs run over the boundaries of parts, and most parts hold few elements.
+std::string element_by_element(int load_cases, std::int32_t elements) {
+  return summary_of_sections(elements, 8, [&](int element) {
+    return std::vector<listed_pair>(static_cast<std::size_t>(load_cases), {element});
+  });
+}
+
+// Load cases that list only some of the elements: element e is missing from
+// every case whose number it divides, and elements above 100 come only from
+// case 6 on, so that the pairs before a part differ from element to element.
+std::string some_elements_per_case(int load_cases, std::int32_t elements) {
+  return summary_of_sections(load_cases, 9, [&](int load_case) {
+    std::vector<listed_pair> pairs;
+    for (std::int32_t element = 1; element <= elements; ++element) {
+      if (load_case % element != 0 && (element <= 100 || load_case >= 6))
+        pairs.push_back({element});
+    }
+    return pairs;
+  });
+}
+
+// The file's first element comes twice in each load case.
+std::string first_element_twice(int load_cases, std::int32_t elements) {
+  return summary_of_sections(load_cases, 10, [&](int) {
+    std::vector<listed_pair> pairs;
+    for (std::int32_t element = 1; element <= elements; ++element) {
+      pairs.push_back({element});
+      if (element == elements / 2) pairs.push_back({1});
+    }
+    return pairs;
+  });
+}
+
+// The summary `text` read in one part, after checking that each number of
+// parts gives the same counts and page, the structure view's members too.
+results_overview read_as_one_part_reads(const std::string& text,
+                                        const std::vector<load_combination>& combinations,
+                                        std::initializer_list<std::size_t> part_counts) {
   executor jobs;
   scratch_dir dir;
-  std::string text = many_cases();
-  std::size_t at = 0;
-  for (int line = 1; line < 7000; ++line) at = text.find('\n', at) + 1;
-  text.insert(at, "bad line\n");  // line 7000
-  dir.write("beam_summary.out", text + "another bad line\n");
+  dir.write("beam_summary.out", text);
   grid_index grids = grids_of_the_line();
-  for (std::size_t parts : {1, 4}) {
+  std::string path = dir.file("beam_summary.out");
+  member_table members;
+  results_overview whole =
+      read_summary(jobs, path, grids, plot_columns, nullptr, 1, combinations, &members);
+  structure_model structure = make_structure_model(members, std::nullopt);
+  std::string page = make_page(whole, "dir", {{}, combinations, &structure});
+  for (std::size_t parts : part_counts) {
     SCOPED_TRACE(parts);
-    try {
-      read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
-      ADD_FAILURE() << "no failure";
-    } catch (const diagrams_failure& failure) {
-      EXPECT_EQ(failure.message,
-                dir.file("beam_summary.out") + ":7000: not a line of beam_summary.out");
+    member_table cut_members;
+    results_overview cut =
+        read_summary(jobs, path, grids, plot_columns, nullptr, parts, combinations, &cut_members);
+    structure_model cut_structure = make_structure_model(cut_members, std::nullopt);
+    EXPECT_EQ(cut.elements, whole.elements);
+    EXPECT_EQ(cut.load_cases, whole.load_cases);
+    EXPECT_EQ(make_page(cut, "dir", {{}, combinations, &cut_structure}), page);
+  }
+  return whole;
+}
+
+TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
+  struct layout {
+    const char* name;
+    std::string text;
+    std::uint64_t force_lines;
+    std::size_t elements;
+    std::uint32_t load_cases;
+  };
+  const layout layouts[] = {
+      {"case by case", case_by_case(24, 60), 24 * 60 * 2 - 1, 60, 24},
+      {"element by element", element_by_element(30, 40), 30 * 40 * 2, 40, 30},
+      // Element 1 is in no case, element 2 in the odd ones (8), element 3
+      // in 11, those from 4 to 8 in 12, 13, 14, 14, 14, those from 9 to 16
+      // in 15, those to 100 in all 16, and those above in the 11 from 6 on:
+      // 8 + 11 + 67 + 8 * 15 + 84 * 16 + 50 * 11 = 2,100 pairs.
+      {"some elements per case", some_elements_per_case(16, 150), 2100 * 2, 149, 16},
+      {"first element twice", first_element_twice(14, 50), 14 * 51 * 2, 50, 28},
+  };
+  for (const layout& each : layouts) {
+    SCOPED_TRACE(each.name);
+    results_overview whole =
+        read_as_one_part_reads(each.text, {}, {2, 3, 4, 5, 6, 7, 9, 12, 16, 23, 40, 97});
+    EXPECT_EQ(whole.force_lines, each.force_lines);
+    EXPECT_EQ(whole.elements, each.elements);
+    EXPECT_EQ(whole.load_cases, each.load_cases);
+  }
+}
+
+// A part read by rounds keeps the lines of the combinations' cases before
+// it knows its cases' numbers in the file.
+TEST(SummaryPass, FormsTheSameCombinationsInEveryLayout) {
+  std::vector<load_combination> combinations(3);
+  ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");
+  ASSERT_EQ(parse_combination("W=0.7*9-1.1*4", combinations[1]), "");
+  ASSERT_EQ(parse_combination("LATE=1*20", combinations[2]), "");
+  results_overview by_case =
+      read_as_one_part_reads(case_by_case(24, 60), combinations, {2, 3, 5, 8, 16, 50});
+  EXPECT_EQ(by_case.cases.count(), 24u + 3);
+  results_overview by_element =
+      read_as_one_part_reads(element_by_element(30, 40), combinations, {2, 3, 5, 8, 16, 50});
+  EXPECT_EQ(by_element.cases.count(), 30u + 3);
+}
+
+TEST(SummaryPass, NamesTheFirstBadLineOfTheWholeFile) {
+  executor jobs;
+  struct bad_file {
+    std::string text;
+    int bad_line;
+  };
+  const bad_file files[] = {{many_cases(), 7000}, {case_by_case(24, 60), 2000}};
+  grid_index grids = grids_of_the_line();
+  for (const bad_file& file : files) {
+    SCOPED_TRACE(file.bad_line);
+    scratch_dir dir;
+    std::string text = file.text;
+    std::size_t at = 0;
+    for (int line = 1; line < file.bad_line; ++line) at = text.find('\n', at) + 1;
+    text.insert(at, "bad line\n");
+    dir.write("beam_summary.out", text + "another bad line\n");
+    for (std::size_t parts : {1, 4, 9}) {
+      SCOPED_TRACE(parts);
+      try {
+        read_summary(jobs, dir.file("beam_summary.out"), grids, plot_columns, nullptr, parts);
+        ADD_FAILURE() << "no failure";
+      } catch (const diagrams_failure& failure) {
+        EXPECT_EQ(failure.message, dir.file("beam_summary.out") + ":" +
+                                       std::to_string(file.bad_line) +
+                                       ": not a line of beam_summary.out");
+      }
     }
   }
 }
