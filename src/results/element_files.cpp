@@ -244,9 +244,10 @@ std::size_t element_files::others_in_folder() const {
   while (const dirent* entry = ::readdir(folder)) {
     std::string name = entry->d_name;
     bool element_file = name.ends_with(".bfa") || name.ends_with(".bfb");
+    // Our own files are most of the folder: they are ruled out before any stat.
     struct stat info;
-    if (element_file && ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode) &&
-        !wrote(name)) {
+    if (element_file && !wrote(name) && ::fstatat(fd, entry->d_name, &info, 0) == 0 &&
+        S_ISREG(info.st_mode)) {
       ++others;
     }
   }
