@@ -1,5 +1,5 @@
-// quorlan-diagrams [OPTION]... [DIR]: the moment and shear diagrams of the
-// result files in DIR as one web page.
+// quorlan-diagrams [OPTION]... [DIR | DATABASE]: the moment and shear
+// diagrams of a run's result files, or of its database, as one web page.
 #include <array>
 #include <cstdio>
 #include <new>
@@ -31,9 +31,10 @@ Reads )" +
          R"( in DIR (by default the working
 folder), or the results database DATABASE that quorlan --database wrote, and
 writes diagrams.html in that folder (the database's own folder): one
-self-contained page, with the BM1, BM2, shear1 and shear2 diagrams against x,
-one curve per load case, the envelope, and the grid that governs it, that
-opens in any browser without a network.
+self-contained page that opens in any browser without a network, with the
+structure and its diagrams, the BM1, BM2, shear1 and shear2 diagrams along
+each beam line (against x for a beam along x), a case selector, the signed
+envelope and the grid and case that govern it.
 
   -o, --output=FILE         write the page to FILE instead; - for standard output
       --csv=FILE            also write the force lines as one CSV table to FILE,
