@@ -112,18 +112,33 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
   return layout;
 }
 
+layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
+                        std::size_t quantity) {
+  std::size_t count = layout.member_list.size();
+  layout_values values;
+  values.cases.resize(count);
+  values.ends.resize(count * member_cases);
+  for (std::size_t k = 0; k < count; ++k) {
+    const member& each = members[layout.member_list[k].member];
+    values.cases[k] = each.cases;
+    for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
+      values.ends[(load_case - 1) * count + k] = each.values[load_case - 1][quantity];
+    }
+  }
+  return values;
+}
+
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const std::vector<member>& members, std::uint32_t load_case,
-                               std::size_t quantity, double pixels_per_value) {
+                               const layout_values& values, std::uint32_t load_case,
+                               double pixels_per_value) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    const member& each = members[on.member];
-    if (load_case > each.cases) continue;
+    if (!values.has(k, load_case)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
-      double value = each.value(load_case, quantity, end);
+      double value = values.value(k, load_case, end);
       double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;
