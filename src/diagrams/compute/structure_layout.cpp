@@ -67,7 +67,10 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
                                std::lround(top + (high_v - v) * scale)};
   };
   std::unordered_map<std::array<long, 4>, std::size_t, segment_key_hash> seen;
-  std::vector<std::vector<segment_member>> on_segment;
+  seen.reserve(members.size());
+  // The members met, with their segments; put in the segments' order at the end.
+  std::vector<std::pair<std::size_t, segment_member>> on_segment;
+  on_segment.reserve(members.size());
   std::vector<std::pair<std::size_t, std::array<long, 2>>> within_pixel;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!drawable(members[i])) continue;
@@ -82,14 +85,12 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
     if (reversed) std::swap(a, b);
     std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
     auto [found, added] = seen.try_emplace(key, layout.segments.size());
-    if (added) {
-      layout.segments.push_back({key, 0, 0});
-      on_segment.emplace_back();
-    }
-    on_segment[found->second].push_back({i, reversed});
+    if (added) layout.segments.push_back({key, 0, 0});
+    on_segment.push_back({found->second, {i, reversed}});
   }
   // The first segment to end at a pixel takes the members within it.
   std::unordered_map<std::array<long, 4>, std::pair<std::size_t, int>, segment_key_hash> ends;
+  ends.reserve(2 * layout.segments.size());
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const std::array<long, 4>& p = layout.segments[s].pixels;
     ends.try_emplace({p[0], p[1], 0, 0}, s, 0);
@@ -102,12 +103,19 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
       continue;
     }
     ++layout.members_drawn;
-    on_segment[found->second.first].push_back({member_at, false, found->second.second});
+    on_segment.push_back({found->second.first, {member_at, false, found->second.second}});
   }
-  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
-    layout.segments[s].first = layout.member_list.size();
-    layout.segments[s].count = on_segment[s].size();
-    layout.member_list.insert(layout.member_list.end(), on_segment[s].begin(), on_segment[s].end());
+  // Each segment's members in the order they were met.
+  for (const auto& [s, on] : on_segment) ++layout.segments[s].count;
+  std::size_t first = 0;
+  for (view_segment& segment : layout.segments) {
+    segment.first = first;
+    first += segment.count;
+  }
+  std::vector<std::size_t> placed(layout.segments.size(), 0);
+  layout.member_list.resize(on_segment.size());
+  for (const auto& [s, on] : on_segment) {
+    layout.member_list[layout.segments[s].first + placed[s]++] = on;
   }
   return layout;
 }
