@@ -282,7 +282,7 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 
 void append_structure_views(std::string& page, const std::vector<member>& members,
                             const load_case_table& case_names, const std::vector<view_kind>& views,
-                            std::size_t bytes) {
+                            std::size_t bytes, executor* jobs) {
   std::uint32_t cases = std::min(case_names.file_cases(), member_cases);
   // Every view is drawn, the chosen ones first and shown, then the
   // isometric one, which shows what the planes do not, and the other
@@ -328,10 +328,18 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
       layout_values values = values_on(layout, members, quantity);
-      for (std::uint32_t load_case = 1; load_case <= cases; ++load_case) {
-        append_group(page, layout, normals, members, values, case_names.label(load_case), load_case,
-                     quantity, scale, budget);
+      std::vector<std::string> groups(cases);
+      auto draw = [&](std::size_t i) {
+        auto load_case = static_cast<std::uint32_t>(i + 1);
+        append_group(groups[i], layout, normals, members, values, case_names.label(load_case),
+                     load_case, quantity, scale, budget);
+      };
+      if (jobs != nullptr) {
+        jobs->run_parts(groups.size(), draw);
+      } else {
+        for (std::size_t i = 0; i < groups.size(); ++i) draw(i);
       }
+      for (const std::string& group : groups) page += group;
     }
     append_members(page, layout, members, budget);
     append_scale(page, layout, largest);
