@@ -85,13 +85,14 @@ void run_diagrams(const diagrams_options& options) {
       database ? read_database(options.folder, plot_columns, table, options.combinations, &members)
                : read_summary(jobs, summary_path, *grids, plot_columns, table, 0,
                               options.combinations, &members);
-  jobs.join();
   structure_model structure = make_structure_model(members, options.view);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);
   std::string name = database ? options.folder : shown_folder(options.folder);
   page_source source{database ? page_source::database : page_source::folder, name};
-  page_file.write(make_page(overview, source, {options.units, options.combinations, &structure}));
+  page_file.write(
+      make_page(overview, source, {options.units, options.combinations, &structure, &jobs}));
+  jobs.join();
   if (csv) {
     csv->finish();
     csv_file->commit();

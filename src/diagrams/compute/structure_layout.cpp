@@ -67,7 +67,10 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
                                std::lround(top + (high_v - v) * scale)};
   };
   std::unordered_map<std::array<long, 4>, std::size_t, segment_key_hash> seen;
-  std::vector<std::vector<segment_member>> on_segment;
+  seen.reserve(members.size());
+  // The members met, with their segments; put in the segments' order at the end.
+  std::vector<std::pair<std::size_t, segment_member>> on_segment;
+  on_segment.reserve(members.size());
   std::vector<std::pair<std::size_t, std::array<long, 2>>> within_pixel;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!drawable(members[i])) continue;
@@ -82,14 +85,12 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
     if (reversed) std::swap(a, b);
     std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
     auto [found, added] = seen.try_emplace(key, layout.segments.size());
-    if (added) {
-      layout.segments.push_back({key, 0, 0});
-      on_segment.emplace_back();
-    }
-    on_segment[found->second].push_back({i, reversed});
+    if (added) layout.segments.push_back({key, 0, 0});
+    on_segment.push_back({found->second, {i, reversed}});
   }
   // The first segment to end at a pixel takes the members within it.
   std::unordered_map<std::array<long, 4>, std::pair<std::size_t, int>, segment_key_hash> ends;
+  ends.reserve(2 * layout.segments.size());
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const std::array<long, 4>& p = layout.segments[s].pixels;
     ends.try_emplace({p[0], p[1], 0, 0}, s, 0);
@@ -102,28 +103,50 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
       continue;
     }
     ++layout.members_drawn;
-    on_segment[found->second.first].push_back({member_at, false, found->second.second});
+    on_segment.push_back({found->second.first, {member_at, false, found->second.second}});
   }
-  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
-    layout.segments[s].first = layout.member_list.size();
-    layout.segments[s].count = on_segment[s].size();
-    layout.member_list.insert(layout.member_list.end(), on_segment[s].begin(), on_segment[s].end());
+  // Each segment's members in the order they were met.
+  for (const auto& [s, on] : on_segment) ++layout.segments[s].count;
+  std::size_t first = 0;
+  for (view_segment& segment : layout.segments) {
+    segment.first = first;
+    first += segment.count;
+  }
+  std::vector<std::size_t> placed(layout.segments.size(), 0);
+  layout.member_list.resize(on_segment.size());
+  for (const auto& [s, on] : on_segment) {
+    layout.member_list[layout.segments[s].first + placed[s]++] = on;
   }
   return layout;
 }
 
+layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
+                        std::size_t quantity) {
+  std::size_t count = layout.member_list.size();
+  layout_values values;
+  values.cases.resize(count);
+  values.ends.resize(count * member_cases);
+  for (std::size_t k = 0; k < count; ++k) {
+    const member& each = members[layout.member_list[k].member];
+    values.cases[k] = each.cases;
+    for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
+      values.ends[(load_case - 1) * count + k] = each.values[load_case - 1][quantity];
+    }
+  }
+  return values;
+}
+
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const std::vector<member>& members, std::uint32_t load_case,
-                               std::size_t quantity, double pixels_per_value) {
+                               const layout_values& values, std::uint32_t load_case,
+                               double pixels_per_value) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    const member& each = members[on.member];
-    if (load_case > each.cases) continue;
+    if (!values.has(k, load_case)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
-      double value = each.value(load_case, quantity, end);
+      double value = values.value(k, load_case, end);
       double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;

@@ -66,8 +66,25 @@ struct segment_ordinates {
   std::array<double, 2> high{};
 };
 
+// One quantity's values of the members on a layout's segments, case by
+// case in the order of its member list, so that each case is read in one
+// sweep of its own rather than from the members themselves.
+struct layout_values {
+  std::vector<std::uint32_t> cases;        // of member_list[k]: its load cases kept
+  std::vector<std::array<float, 2>> ends;  // [(case - 1) * cases.size() + k]: at ends A and B
+
+  // Whether member_list[k] has `load_case`, and then its value at `end`.
+  bool has(std::size_t k, std::uint32_t load_case) const { return load_case <= cases[k]; }
+  float value(std::size_t k, std::uint32_t load_case, element_end end) const {
+    return ends[(load_case - 1) * cases.size() + k][end == element_end::a ? 0 : 1];
+  }
+};
+
+layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
+                        std::size_t quantity);
+
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const std::vector<member>& members, std::uint32_t load_case,
-                               std::size_t quantity, double pixels_per_value);
+                               const layout_values& values, std::uint32_t load_case,
+                               double pixels_per_value);
 
 }  // namespace quorlan

@@ -285,7 +285,7 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     if (structure != nullptr) {
       std::size_t used = page.size() + rest.size() + page_script.size() + structure_script.size();
       append_structure_views(page, structure->members, overview.cases, structure->views,
-                             page_aim > used ? page_aim - used : 0);
+                             page_aim > used ? page_aim - used : 0, options.jobs);
     }
     page += rest;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "concurrency/executor.h"
 #include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/structure_model.h"
@@ -35,6 +36,8 @@ struct page_options {
   // With it, the page shows the structure view, and the diagrams go along
   // the beam lines unless the model is one line along x.
   const structure_model* structure = nullptr;
+  // With it, the structure view's diagrams are drawn side by side.
+  executor* jobs = nullptr;
 };
 
 std::string make_page(const results_overview& overview, const page_source& source,

@@ -30,21 +30,39 @@ struct point {
   double y = 0;
 };
 
+// The unit normal of a segment, to the right of its way (y runs downwards);
+// found once a segment and used by every group drawn on it.
+point segment_normal(const view_segment& segment) {
+  double dx = static_cast<double>(segment.pixels[2] - segment.pixels[0]);
+  double dy = static_cast<double>(segment.pixels[3] - segment.pixels[1]);
+  double length = std::hypot(dx, dy);
+  return {-dy / length, dx / length};
+}
+
+std::vector<point> segment_normals(const structure_layout& layout) {
+  std::vector<point> normals;
+  normals.reserve(layout.segments.size());
+  for (const view_segment& segment : layout.segments) normals.push_back(segment_normal(segment));
+  return normals;
+}
+
+point segment_end(const view_segment& segment, std::size_t end) {
+  return {static_cast<double>(segment.pixels[2 * end]),
+          static_cast<double>(segment.pixels[2 * end + 1])};
+}
+
+point off(point from, point normal, double by) {
+  return {from.x + normal.x * by, from.y + normal.y * by};
+}
+
 // The four corners of a segment's fill: along its low ordinates, back along
 // its high ones.
-std::array<point, 4> fill_corners(const view_segment& segment, const segment_ordinates& at) {
-  point first{static_cast<double>(segment.pixels[0]), static_cast<double>(segment.pixels[1])};
-  point second{static_cast<double>(segment.pixels[2]), static_cast<double>(segment.pixels[3])};
-  double dx = second.x - first.x;
-  double dy = second.y - first.y;
-  double length = std::hypot(dx, dy);
-  // y runs downwards: to the right of the segment's way.
-  point normal{-dy / length, dx / length};
-  auto off = [&](point from, double by) {
-    return point{from.x + normal.x * by, from.y + normal.y * by};
-  };
-  return {off(first, at.low[0]), off(second, at.low[1]), off(second, at.high[1]),
-          off(first, at.high[0])};
+std::array<point, 4> fill_corners(const view_segment& segment, point normal,
+                                  const segment_ordinates& at) {
+  point first = segment_end(segment, 0);
+  point second = segment_end(segment, 1);
+  return {off(first, normal, at.low[0]), off(second, normal, at.low[1]),
+          off(second, normal, at.high[1]), off(first, normal, at.high[0])};
 }
 
 void append_polygon(std::string& out, const std::array<point, 4>& corners) {
@@ -84,29 +102,44 @@ struct extreme {
   bool found = false;
 };
 
-void raise_extremes(std::array<extreme, 2>& extremes, const structure_layout& layout,
-                    const view_segment& segment, const std::vector<member>& members,
-                    std::uint32_t load_case, std::size_t quantity, double scale) {
+// The member end that holds an extreme value, the first of equal ones; its
+// place is found once the group is read.
+struct extreme_end {
+  double value = 0;
+  std::size_t segment = 0;
+  segment_member on;
+  element_end end = element_end::a;
+  bool found = false;
+};
+
+void raise_extremes(std::array<extreme_end, 2>& extremes, const structure_layout& layout,
+                    std::size_t s, const layout_values& values, std::uint32_t load_case) {
+  const view_segment& segment = layout.segments[s];
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    const member& each = members[on.member];
-    if (load_case > each.cases) continue;
+    if (!values.has(k, load_case)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
-      double value = each.value(load_case, quantity, end);
+      double value = values.value(k, load_case, end);
       if (!std::isfinite(value)) continue;
-      bool at_first = end_on_segment(on, end) == 0;
-      segment_ordinates alone;
-      double side = side_on_segment(on);
-      alone.high[at_first ? 0 : 1] =
-          side * value * scale + (side * value >= 0 ? 1 : -1) * label_gap;
-      std::array<point, 4> corners = fill_corners(segment, alone);
-      point where = at_first ? corners[3] : corners[2];
-      point base = at_first ? corners[0] : corners[1];
-      extreme candidate{value, where, {where.x - base.x, where.y - base.y}, true};
+      extreme_end candidate{value, s, on, end, true};
       if (!extremes[0].found || value > extremes[0].value) extremes[0] = candidate;
       if (!extremes[1].found || value < extremes[1].value) extremes[1] = candidate;
     }
   }
+}
+
+// The label's place: beyond the end of the member's ordinate alone.
+extreme placed(const extreme_end& held, const structure_layout& layout,
+               const std::vector<point>& normals, double scale) {
+  if (!held.found) return {};
+  std::size_t i = end_on_segment(held.on, held.end);
+  const view_segment& segment = layout.segments[held.segment];
+  point normal = normals[held.segment];
+  double side = side_on_segment(held.on);
+  double ordinate = side * held.value * scale + (side * held.value >= 0 ? 1 : -1) * label_gap;
+  point where = off(segment_end(segment, i), normal, ordinate);
+  point base = off(segment_end(segment, i), normal, 0);
+  return {held.value, where, {where.x - base.x, where.y - base.y}, true};
 }
 
 // A label beyond the end of its ordinate: above or below it, or beside it
@@ -136,21 +169,22 @@ group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t vi
 }
 
 void append_group(std::string& out, const structure_layout& layout,
-                  const std::vector<member>& members, std::string_view label,
-                  std::uint32_t load_case, std::size_t quantity, double scale,
-                  const group_budget& budget) {
+                  const std::vector<point>& normals, const std::vector<member>& members,
+                  const layout_values& values, std::string_view label, std::uint32_t load_case,
+                  std::size_t quantity, double scale, const group_budget& budget) {
   std::string name = quantity_name(quantity);
   bool shown = load_case == 1 && quantity == 0;
   std::string_view colour = curve_colour(load_case - 1);
   append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\" data-case=\"");
   append_escaped(out, label);
   append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
-  std::array<extreme, 2> extremes;
+  std::array<extreme_end, 2> held;
   std::vector<std::pair<double, std::size_t>> filled;
+  if (!budget.single) filled.reserve(layout.segments.size());
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const view_segment& segment = layout.segments[s];
-    segment_ordinates at = ordinates_on(layout, segment, members, load_case, quantity, scale);
-    raise_extremes(extremes, layout, segment, members, load_case, quantity, scale);
+    segment_ordinates at = ordinates_on(layout, segment, values, load_case, scale);
+    raise_extremes(held, layout, s, values, load_case);
     if (!budget.single) {
       filled.push_back({largest_ordinate(at), s});
       continue;
@@ -160,7 +194,7 @@ void append_group(std::string& out, const structure_layout& layout,
     append_all(out, "<path data-element=\"", each.element, "\" data-v=\"",
                each.value(load_case, quantity, element_end::a), " ",
                each.value(load_case, quantity, element_end::b), "\" d=\"");
-    append_polygon(out, fill_corners(segment, at));
+    append_polygon(out, fill_corners(segment, normals[s], at));
     out += "\"/>";
   }
   if (!budget.single) {
@@ -170,11 +204,13 @@ void append_group(std::string& out, const structure_layout& layout,
     out += "<path d=\"";
     for (std::size_t i = 0; i < kept; ++i) {
       const view_segment& segment = layout.segments[filled[i].second];
-      append_polygon(out, fill_corners(segment, ordinates_on(layout, segment, members, load_case,
-                                                             quantity, scale)));
+      append_polygon(out, fill_corners(segment, normals[filled[i].second],
+                                       ordinates_on(layout, segment, values, load_case, scale)));
     }
     out += "\"/>";
   }
+  std::array<extreme, 2> extremes = {placed(held[0], layout, normals, scale),
+                                     placed(held[1], layout, normals, scale)};
   for (const extreme& each : extremes) {
     if (!each.found || each.value == 0) continue;
     append_extreme(out, each);
@@ -246,7 +282,7 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 
 void append_structure_views(std::string& page, const std::vector<member>& members,
                             const load_case_table& case_names, const std::vector<view_kind>& views,
-                            std::size_t bytes) {
+                            std::size_t bytes, executor* jobs) {
   std::uint32_t cases = std::min(case_names.file_cases(), member_cases);
   // Every view is drawn, the chosen ones first and shown, then the
   // isometric one, which shows what the planes do not, and the other
@@ -282,6 +318,7 @@ void append_structure_views(std::string& page, const std::vector<member>& member
   page += "</div><div class=\"views\">";
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const structure_layout& layout = layouts[i];
+    std::vector<point> normals = segment_normals(layout);
     append_all(page, "<svg class=\"structure", i < views.size() ? "" : " hidden", "\" data-view=\"",
                view_name(layout.view), "\" width=\"", layout.width, "\" height=\"", layout.height,
                "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
@@ -290,10 +327,19 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
-      for (std::uint32_t load_case = 1; load_case <= cases; ++load_case) {
-        append_group(page, layout, members, case_names.label(load_case), load_case, quantity, scale,
-                     budget);
+      layout_values values = values_on(layout, members, quantity);
+      std::vector<std::string> groups(cases);
+      auto draw = [&](std::size_t i) {
+        auto load_case = static_cast<std::uint32_t>(i + 1);
+        append_group(groups[i], layout, normals, members, values, case_names.label(load_case),
+                     load_case, quantity, scale, budget);
+      };
+      if (jobs != nullptr) {
+        jobs->run_parts(groups.size(), draw);
+      } else {
+        for (std::size_t i = 0; i < groups.size(); ++i) draw(i);
       }
+      for (const std::string& group : groups) page += group;
     }
     append_members(page, layout, members, budget);
     append_scale(page, layout, largest);

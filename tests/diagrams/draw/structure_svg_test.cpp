@@ -123,8 +123,8 @@ TEST(StructureSvg, DrawsAThreeDimensionalFrameInThreeViews) {
   EXPECT_EQ(page.find("members shorter than a pixel"), std::string::npos);
 }
 
-TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
-  // A grillage of 60 by 60 bays of 1 in x-y, two load cases: 7,320 members.
+// A grillage of 60 by 60 bays of 1 in x-y, two load cases: 7,320 members.
+std::vector<member> grillage_of_60_bays() {
   std::vector<member> grillage;
   auto grid = [](int i, int j) { return 1 + i + 61 * j; };
   for (int i = 0; i <= 60; ++i) {
@@ -141,6 +141,11 @@ TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
       grillage.back().cases = 2;
     }
   }
+  return grillage;
+}
+
+TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
+  std::vector<member> grillage = grillage_of_60_bays();
   ASSERT_EQ(grillage.size(), 7320u);
   for (std::size_t bytes : {20'000u, 100'000u, 400'000u}) {
     SCOPED_TRACE(bytes);
@@ -151,6 +156,22 @@ TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
     EXPECT_GT(page.size(), bytes / 2);
     EXPECT_NE(page.find("Too many members to draw one by one"), std::string::npos);
   }
+}
+
+TEST(StructureSvg, DrawsTheSameViewsSideBySide) {
+  // Members one by one (the portal) and in paths (the grillage), on four
+  // threads and on the caller's alone.
+  executor jobs(thread_budget(4));
+  for (const std::vector<member>& members : {portal(), grillage_of_60_bays()}) {
+    SCOPED_TRACE(members.size());
+    std::string alone;
+    append_structure_views(alone, members, load_case_table(2, {}), {view_kind::xz}, 100000);
+    std::string side_by_side;
+    append_structure_views(side_by_side, members, load_case_table(2, {}), {view_kind::xz}, 100000,
+                           &jobs);
+    EXPECT_EQ(side_by_side, alone);
+  }
+  jobs.join();
 }
 
 }  // namespace
