@@ -113,17 +113,17 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
 }
 
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const std::vector<member>& members, std::uint32_t load_case,
+                               const std::vector<member>& members, std::uint32_t number,
                                std::size_t quantity, double pixels_per_value) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
     const member& each = members[on.member];
-    if (load_case > each.cases) continue;
+    if (!each.holds(number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
-      double value = each.value(load_case, quantity, end);
+      double value = each.value(number, quantity, end);
       double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;

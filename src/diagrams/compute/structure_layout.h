@@ -66,8 +66,9 @@ struct segment_ordinates {
   std::array<double, 2> high{};
 };
 
+// `number`: the slot of the case or combination, from 1 (member::value).
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const std::vector<member>& members, std::uint32_t load_case,
+                               const std::vector<member>& members, std::uint32_t number,
                                std::size_t quantity, double pixels_per_value);
 
 }  // namespace quorlan

@@ -43,10 +43,10 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
                           const structure_model& structure, const unit_names& units) {
   const std::vector<beam_line>& lines = structure.lines;
   const std::vector<member>& members = structure.members;
-  // The line curves hold the load cases 1 to 10, one a slot.
-  std::array<std::uint32_t, curve_slots> slot_cases{};
-  for (std::uint32_t slot = 0; slot < curve_slots; ++slot) {
-    if (slot < overview.cases.file_cases()) slot_cases[slot] = slot + 1;
+  // The line curves hold the load cases with a colour, one a slot.
+  std::array<std::uint32_t, curve_slots> slot_cases = overview.slot_cases;
+  for (std::uint32_t& number : slot_cases) {
+    if (overview.cases.is_combination(number)) number = 0;
   }
   page += "<div class=\"diagrams line-diagrams\">\n";
   std::size_t points = 0;

@@ -86,13 +86,13 @@ struct extreme {
 
 void raise_extremes(std::array<extreme, 2>& extremes, const structure_layout& layout,
                     const view_segment& segment, const std::vector<member>& members,
-                    std::uint32_t load_case, std::size_t quantity, double scale) {
+                    std::uint32_t number, std::size_t quantity, double scale) {
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
     const member& each = members[on.member];
-    if (load_case > each.cases) continue;
+    if (!each.holds(number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
-      double value = each.value(load_case, quantity, end);
+      double value = each.value(number, quantity, end);
       if (!std::isfinite(value)) continue;
       bool at_first = end_on_segment(on, end) == 0;
       segment_ordinates alone;
@@ -136,12 +136,10 @@ group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t vi
 }
 
 void append_group(std::string& out, const structure_layout& layout,
-                  const std::vector<member>& members, std::string_view label,
-                  std::uint32_t load_case, std::size_t quantity, double scale,
-                  const group_budget& budget) {
+                  const std::vector<member>& members, std::string_view label, std::uint32_t number,
+                  std::size_t quantity, double scale, const group_budget& budget, bool shown) {
   std::string name = quantity_name(quantity);
-  bool shown = load_case == 1 && quantity == 0;
-  std::string_view colour = curve_colour(load_case - 1);
+  std::string_view colour = curve_colour(number - 1);
   append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\" data-case=\"");
   append_escaped(out, label);
   append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
@@ -149,17 +147,17 @@ void append_group(std::string& out, const structure_layout& layout,
   std::vector<std::pair<double, std::size_t>> filled;
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const view_segment& segment = layout.segments[s];
-    segment_ordinates at = ordinates_on(layout, segment, members, load_case, quantity, scale);
-    raise_extremes(extremes, layout, segment, members, load_case, quantity, scale);
+    segment_ordinates at = ordinates_on(layout, segment, members, number, quantity, scale);
+    raise_extremes(extremes, layout, segment, members, number, quantity, scale);
     if (!budget.single) {
       filled.push_back({largest_ordinate(at), s});
       continue;
     }
     const member& each = first_member(layout, segment, members);
-    if (load_case > each.cases) continue;
+    if (!each.holds(number)) continue;
     append_all(out, "<path data-element=\"", each.element, "\" data-v=\"",
-               each.value(load_case, quantity, element_end::a), " ",
-               each.value(load_case, quantity, element_end::b), "\" d=\"");
+               each.value(number, quantity, element_end::a), " ",
+               each.value(number, quantity, element_end::b), "\" d=\"");
     append_polygon(out, fill_corners(segment, at));
     out += "\"/>";
   }
@@ -170,7 +168,7 @@ void append_group(std::string& out, const structure_layout& layout,
     out += "<path d=\"";
     for (std::size_t i = 0; i < kept; ++i) {
       const view_segment& segment = layout.segments[filled[i].second];
-      append_polygon(out, fill_corners(segment, ordinates_on(layout, segment, members, load_case,
+      append_polygon(out, fill_corners(segment, ordinates_on(layout, segment, members, number,
                                                              quantity, scale)));
     }
     out += "\"/>";
@@ -247,7 +245,11 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 void append_structure_views(std::string& page, const std::vector<member>& members,
                             const load_case_table& case_names, const std::vector<view_kind>& views,
                             std::size_t bytes) {
-  std::uint32_t cases = std::min(case_names.file_cases(), member_cases);
+  // The members hold the cases and combinations with a colour, one a slot.
+  std::array<std::uint32_t, curve_slots> numbers =
+      slot_cases(case_names, curve_slot_map(case_names.count() - case_names.file_cases()));
+  std::size_t drawn_cases = static_cast<std::size_t>(
+      std::count_if(numbers.begin(), numbers.end(), [](std::uint32_t n) { return n != 0; }));
   // Every view is drawn, the chosen ones first and shown, then the
   // isometric one, which shows what the planes do not, and the other
   // planes; the page's view buttons show one of them instead.
@@ -263,7 +265,7 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     layouts.push_back(lay_out_structure(members, drawn[i], width, structure_height));
     segments += layouts.back().segments.size();
   }
-  std::size_t groups = std::max<std::size_t>(1, cases * diagram_count);
+  std::size_t groups = std::max<std::size_t>(1, drawn_cases * diagram_count);
   group_budget budget = budget_for(segments, groups, drawn.size(), bytes);
   std::array<double, diagram_count> largest = largest_magnitudes(members);
   page += "<section class=\"structure-views\"><h2>Structure</h2>";
@@ -290,9 +292,12 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
-      for (std::uint32_t load_case = 1; load_case <= cases; ++load_case) {
-        append_group(page, layout, members, case_names.label(load_case), load_case, quantity, scale,
-                     budget);
+      bool first = quantity == 0;
+      for (std::uint32_t slot = 0; slot < curve_slots; ++slot) {
+        if (numbers[slot] == 0) continue;
+        append_group(page, layout, members, case_names.label(numbers[slot]), slot + 1, quantity,
+                     scale, budget, first);
+        first = false;
       }
     }
     append_members(page, layout, members, budget);
