@@ -561,6 +561,11 @@ TEST(QuorlanDiagrams, DrawsThePlaneFrameOfTheExamplesInItsPlane) {
   // Not one line along x: the diagrams go along its five beam lines.
   EXPECT_EQ(page.find("id=\"diagram-BM1\""), std::string::npos);
   EXPECT_EQ(count(page, "<svg class=\"diagram\" id=\"line-"), 5u * 4);
+  // BM1 and shear1 of each line carry the signed envelope's band.
+  EXPECT_EQ(count(page,
+                  "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,"
+                  "distance,"),
+            5u * 2);
   EXPECT_NE(page.find("<h3>Line 1: 2 elements, 201 to 202, grid 4 to 6, length 8</h3>"),
             std::string::npos);
   EXPECT_NE(page.find("<h3>Line 5: 2 elements, 103 to 106, grid 3 to 9, length 6</h3>"),
