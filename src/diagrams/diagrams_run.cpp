@@ -79,7 +79,7 @@ void run_diagrams(const diagrams_options& options) {
     csv.emplace(*csv_file);
   }
   csv_table* table = csv ? &*csv : nullptr;
-  member_table members;
+  member_table members(curve_slot_map(options.combinations.size()));
   executor jobs;
   results_overview overview =
       database ? read_database(options.folder, plot_columns, table, options.combinations, &members)

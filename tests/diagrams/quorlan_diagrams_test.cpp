@@ -483,6 +483,68 @@ std::size_t count(const std::string& text, const std::string& part) {
   return found;
 }
 
+// The structure view's group of one case or combination and quantity.
+std::string structure_group(const std::string& page, const std::string& label,
+                            const std::string& quantity) {
+  std::size_t view = page.find("<svg class=\"structure\"");
+  std::size_t at =
+      page.find("data-case=\"" + label + "\" data-quantity=\"" + quantity + "\"", view);
+  if (view == std::string::npos || at == std::string::npos) return "";
+  return page.substr(at, page.find("</g>", at) - at);
+}
+
+TEST(QuorlanDiagrams, DrawsACombinationOnTheStructureAsItsCasesSuperposed) {
+  // A portal's column 1 from grid 1 (z 0) to 2 (z 3) and beam 2 from grid 2
+  // to 3 (x 4), two load cases; BM1 by end per case, BM2 a tenth of it.
+  struct end_values {
+    double bm1_a, bm1_b;
+  };
+  const end_values cases[2][2] = {{{-4, 2}, {2, 6}}, {{1, -3}, {-3, 0.5}}};
+  const double places[3][3] = {{0, 0, 0}, {0, 0, 3}, {4, 0, 3}};
+  std::string text;
+  for (int load_case = 0; load_case < 2; ++load_case) {
+    for (int element = 1; element <= 2; ++element) {
+      const end_values& values = cases[load_case][element - 1];
+      for (int end = 0; end < 2; ++end) {
+        int grid = element + end;
+        double bm1 = end == 0 ? values.bm1_a : values.bm1_b;
+        force_fields forces{exponential_field(bm1), exponential_field(bm1 / 10),
+                            exponential_field(0),   exponential_field(0),
+                            exponential_field(0),   exponential_field(0)};
+        const double* at = places[grid - 1];
+        append_summary_line(text, end == 0 ? element_end::a : element_end::b, element, grid,
+                            coordinate_fields(at[0], at[1], at[2]), forces);
+      }
+    }
+  }
+  std::string grids;
+  for (int grid = 1; grid <= 3; ++grid)
+    append_envelope_line(grids, grid, places[grid - 1][0], 0, 0);
+  scratch_dir dir;
+  dir.write("beam_summary.out", text);
+  dir.write("absolute_values.out", grids);
+  ASSERT_EQ(run_diagrams({"--combination", "U=1.5*1+2*2"}, dir.path()).status, 0);
+  std::string page = dir.read("diagrams.html");
+  // U by hand: the column's BM1 1.5 * -4 + 2 * 1 = -4 at end A and
+  // 1.5 * 2 + 2 * -3 = -3 at end B; the beam's 1.5 * 2 + 2 * -3 = -3 and
+  // 1.5 * 6 + 2 * 0.5 = 10; BM2 a tenth of them.
+  struct drawn {
+    std::string label, quantity, column, beam;
+  };
+  for (const drawn& each : std::vector<drawn>{
+           {"U", "BM1", "-4 -3", "-3 10"},
+           {"U", "BM2", "-0.4 -0.3", "-0.3 1"},
+           {"1", "BM1", "-4 2", "2 6"},
+           {"2", "BM1", "1 -3", "-3 0.5"},
+       }) {
+    std::string group = structure_group(page, each.label, each.quantity);
+    EXPECT_NE(group.find("data-element=\"1\" data-v=\"" + each.column + "\""), std::string::npos)
+        << each.label << " " << each.quantity << ": " << group;
+    EXPECT_NE(group.find("data-element=\"2\" data-v=\"" + each.beam + "\""), std::string::npos)
+        << each.label << " " << each.quantity << ": " << group;
+  }
+}
+
 TEST(QuorlanDiagrams, DrawsThePlaneFrameOfTheExamplesInItsPlane) {
   scratch_dir dir;
   ASSERT_EQ(run_on(dir, QUORLAN_SOURCE_DIR "/examples/plane_frame.lis").status, 0);
@@ -499,6 +561,11 @@ TEST(QuorlanDiagrams, DrawsThePlaneFrameOfTheExamplesInItsPlane) {
   // Not one line along x: the diagrams go along its five beam lines.
   EXPECT_EQ(page.find("id=\"diagram-BM1\""), std::string::npos);
   EXPECT_EQ(count(page, "<svg class=\"diagram\" id=\"line-"), 5u * 4);
+  // BM1 and shear1 of each line carry the signed envelope's band.
+  EXPECT_EQ(count(page,
+                  "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,"
+                  "distance,"),
+            5u * 2);
   EXPECT_NE(page.find("<h3>Line 1: 2 elements, 201 to 202, grid 4 to 6, length 8</h3>"),
             std::string::npos);
   EXPECT_NE(page.find("<h3>Line 5: 2 elements, 103 to 106, grid 3 to 9, length 6</h3>"),

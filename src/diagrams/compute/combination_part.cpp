@@ -26,7 +26,7 @@ load_case_table add_combination_part(const grid_index& grids, std::size_t column
                                      const std::vector<load_combination>& combinations,
                                      std::vector<std::string> case_labels,
                                      std::vector<results_gatherer>& parts,
-                                     const combination_line_sink& each_line) {
+                                     const combination_pair_sink& each_pair) {
   std::uint32_t file_cases = file_load_cases(parts);
   std::vector<std::string> names;
   for (const load_combination& combination : combinations) names.push_back(combination.name);
@@ -40,8 +40,7 @@ load_case_table add_combination_part(const grid_index& grids, std::size_t column
   std::string reason =
       superposition(stores).combine(sums, [&](std::size_t c, const element_pair& pair) {
         combined.add_combination(c, pair);
-        each_line(pair.a, combinations[c].name);
-        each_line(pair.b, combinations[c].name);
+        each_pair(c, pair);
       });
   if (!reason.empty()) throw diagrams_failure{reason};
   parts.push_back(std::move(combined));

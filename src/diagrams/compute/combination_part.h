@@ -7,17 +7,17 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "diagrams/compute/case_table.h"
 #include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/results_overview.h"
+#include "diagrams/compute/superposition.h"
 
 namespace quorlan {
 
-// A line of a combination, with its name, in the order formed.
-using combination_line_sink = std::function<void(const summary_line&, std::string_view name)>;
+// A pair of lines of a combination (from 0), in the order formed.
+using combination_pair_sink = std::function<void(std::size_t combination, const element_pair&)>;
 
 // Adds the combinations' part to `parts` and returns the table of the cases
 // (labelled by `case_labels` when the listing's labels are known) and the
@@ -29,6 +29,6 @@ load_case_table add_combination_part(const grid_index& grids, std::size_t column
                                      const std::vector<load_combination>& combinations,
                                      std::vector<std::string> case_labels,
                                      std::vector<results_gatherer>& parts,
-                                     const combination_line_sink& each_line);
+                                     const combination_pair_sink& each_pair);
 
 }  // namespace quorlan

@@ -44,4 +44,35 @@ line_curves reduce_line(const beam_line& line, const std::vector<member>& member
   return reduced;
 }
 
+id_table<std::size_t> grid_rows(const std::vector<grid_envelope>& grids) {
+  id_table<std::size_t> rows;
+  for (std::size_t row = 0; row < grids.size(); ++row) rows[grids[row].file.grid] = row;
+  return rows;
+}
+
+std::array<envelope_band, envelope_count> line_bands(const beam_line& line,
+                                                     const std::vector<member>& members,
+                                                     const std::vector<grid_envelope>& grids,
+                                                     const id_table<std::size_t>& rows,
+                                                     const nice_axis& axis, std::size_t columns) {
+  // Each grid once: the line's first, then the far end of every member.
+  std::vector<band_stop> stops;
+  auto stop_at = [&](std::int32_t grid, double at) {
+    if (const std::size_t* row = rows.get(grid)) stops.push_back({*row, at});
+  };
+  for (const line_member& along : line.members) {
+    const member& each = members[along.member];
+    const member_end& near = along.reversed ? each.b : each.a;
+    const member_end& far = along.reversed ? each.a : each.b;
+    if (&along == &line.members.front()) stop_at(near.grid, along.start);
+    stop_at(far.grid, along.start + along.length);
+  }
+  std::array<envelope_band, envelope_count> bands;
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    bands[envelope] =
+        make_envelope_band_along(grids, stops, envelope, axis.low, axis.high, columns);
+  }
+  return bands;
+}
+
 }  // namespace quorlan

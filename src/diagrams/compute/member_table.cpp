@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorlan {
 
 std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members) {
   std::array<double, diagram_count> largest{};
   for (const member& each : members) {
-    for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!each.holds(number)) continue;
       for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-        for (float value : each.values[load_case - 1][quantity]) {
+        for (float value : each.values[number - 1][quantity]) {
           if (std::isfinite(value))
             largest[quantity] = std::max<double>(largest[quantity], std::fabs(value));
         }
@@ -30,34 +32,54 @@ member& member_table::of(std::int32_t element) {
   return members_[at - 1];
 }
 
+// Case 1 gives the grids even when the combinations take every colour.
+bool member_table::keeps(std::uint32_t load_case) const {
+  return load_case == 1 || slots_.of_case(load_case).has_value();
+}
+
 void member_table::add(const summary_line& line, std::uint32_t load_case) {
-  if (load_case == 0 || load_case > member_cases) return;
+  if (!keeps(load_case)) return;
   member& found = of(line.element);
-  found.cases = std::max(found.cases, load_case);
+  if (slots_.of_case(load_case)) found.cases = std::max(found.cases, load_case);
   store(found, line, load_case);
 }
 
 void member_table::count_cases(std::int32_t element, std::uint32_t end_a_lines) {
   member& found = of(element);
-  found.cases = std::min(found.cases + end_a_lines, member_cases);
+  found.cases = std::min<std::uint32_t>(found.cases + end_a_lines,
+                                        static_cast<std::uint32_t>(slots_.case_slots()));
 }
 
 void member_table::fill(const summary_line& line, std::uint32_t load_case) {
-  if (load_case == 0 || load_case > member_cases) return;
+  if (!keeps(load_case)) return;
   const std::size_t* at = index_.get(line.element);
   if (at != nullptr) store(members_[*at - 1], line, load_case);
 }
 
-void member_table::store(member& found, const summary_line& line, std::uint32_t load_case) {
+void member_table::add_combination(std::size_t combination, const element_pair& pair) {
+  std::optional<std::size_t> slot = slots_.of_combination(combination);
+  const std::size_t* at = index_.get(pair.a.element);
+  if (!slot || at == nullptr) return;
+  member& found = members_[*at - 1];
+  found.combined |= 1U << *slot;
+  store_values(found, pair.a, *slot);
+  store_values(found, pair.b, *slot);
+}
+
+void member_table::store(member& found, const summary_line& line, std::uint32_t load_case) const {
   bool end_a = line.end == element_end::a;
   // The grids are those of the first load case.
   if (load_case == 1) {
     (end_a ? found.a : found.b) = {line.grid, line.position};
     (end_a ? found.has_a : found.has_b) = true;
   }
+  if (std::optional<std::size_t> slot = slots_.of_case(load_case)) store_values(found, line, *slot);
+}
+
+void member_table::store_values(member& found, const summary_line& line, std::size_t slot) {
+  std::size_t end = line.end == element_end::a ? 0 : 1;
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-    found.values[load_case - 1][quantity][end_a ? 0 : 1] =
-        static_cast<float>(line.forces[quantity]);
+    found.values[slot][quantity][end] = static_cast<float>(line.forces[quantity]);
   }
 }
 

@@ -1,7 +1,8 @@
 // Every element of the summary as a member of the structure: its two end
 // grids with their positions (from its first load case), and the drawn
-// forces at both ends for each of the load cases that have a colour of their
-// own. The structure view and the beam lines are drawn from it.
+// forces at both ends for each of the load cases and combinations that have
+// a colour of their own. The structure view and the beam lines are drawn
+// from it.
 #pragma once
 
 #include <array>
@@ -15,7 +16,8 @@
 
 namespace quorlan {
 
-// The load cases whose values the members keep: those with a colour.
+// The load cases and combinations whose values the members keep: those with
+// a colour, one a curve slot.
 inline constexpr std::uint32_t member_cases = curve_slots;
 
 struct member_end {
@@ -29,13 +31,19 @@ struct member {
   member_end b;
   bool has_a = false;  // an end-A line was read
   bool has_b = false;
-  // values[case - 1][quantity][end]: the forces of the cases with a colour
-  // of their own; floats, as the summary holds five digits.
+  // values[slot][quantity][end]: the forces of the cases and combinations
+  // with a colour of their own, case k in slot k - 1; floats, as the summary
+  // holds five digits.
   std::array<std::array<std::array<float, 2>, diagram_count>, member_cases> values{};
-  std::uint32_t cases = 0;  // the load cases kept: 1 to this
+  std::uint32_t cases = 0;     // the load cases kept: 1 to this
+  std::uint32_t combined = 0;  // bit s: slot s holds a combination
 
-  float value(std::uint32_t load_case, std::size_t quantity, element_end end) const {
-    return values[load_case - 1][quantity][end == element_end::a ? 0 : 1];
+  // `number`: the slot from 1, which for a case is its number.
+  float value(std::uint32_t number, std::size_t quantity, element_end end) const {
+    return values[number - 1][quantity][end == element_end::a ? 0 : 1];
+  }
+  bool holds(std::uint32_t number) const {
+    return number <= cases || (combined >> (number - 1) & 1U) != 0;
   }
 };
 
@@ -48,6 +56,9 @@ std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& 
 // line of an element and case coming from one of them.
 class member_table {
  public:
+  // `slots`: which cases and combinations have a colour.
+  explicit member_table(curve_slot_map slots = curve_slot_map()) : slots_(slots) {}
+
   // Takes a line of load case `load_case` (from 1).
   void add(const summary_line& line, std::uint32_t load_case);
   // Notes `end_a_lines` more load cases of `element`.
@@ -55,6 +66,9 @@ class member_table {
   // Takes a line of a counted element; writes only that line's own values.
   // It adds no member, so threads may call it side by side.
   void fill(const summary_line& line, std::uint32_t load_case);
+  // Takes a combination's pair (`combination` from 0) of an element already
+  // met, once every case is read.
+  void add_combination(std::size_t combination, const element_pair& pair);
   void reserve(std::size_t members);
   // Puts the members in the order of their ids, whichever way they came.
   void sort_by_element();
@@ -65,8 +79,11 @@ class member_table {
 
  private:
   member& of(std::int32_t element);
-  static void store(member& found, const summary_line& line, std::uint32_t load_case);
+  bool keeps(std::uint32_t load_case) const;
+  void store(member& found, const summary_line& line, std::uint32_t load_case) const;
+  static void store_values(member& found, const summary_line& line, std::size_t slot);
 
+  curve_slot_map slots_;
   std::vector<member> members_;
   id_table<std::size_t> index_;
 };

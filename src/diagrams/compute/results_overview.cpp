@@ -65,7 +65,8 @@ void merge_later(std::optional<column_reducer>& merged, std::optional<column_red
   }
 }
 
-// The load case or combination each curve slot draws.
+}  // namespace
+
 std::array<std::uint32_t, curve_slots> slot_cases(const load_case_table& cases,
                                                   const curve_slot_map& slots) {
   std::array<std::uint32_t, curve_slots> numbers{};
@@ -77,8 +78,6 @@ std::array<std::uint32_t, curve_slots> slot_cases(const load_case_table& cases,
   }
   return numbers;
 }
-
-}  // namespace
 
 const char* quantity_name(std::size_t quantity) {
   static constexpr std::array<const char*, diagram_count> names = {"BM1", "BM2", "shear1",

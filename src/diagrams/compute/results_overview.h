@@ -35,6 +35,10 @@ inline constexpr std::size_t diagram_count = 4;
 
 const char* quantity_name(std::size_t quantity);
 
+// The load case or combination each curve slot draws, or 0.
+std::array<std::uint32_t, curve_slots> slot_cases(const load_case_table& cases,
+                                                  const curve_slot_map& slots);
+
 // The line with the largest absolute value met so far.
 struct largest_value {
   double value = 0;  // as read, with its sign

@@ -21,6 +21,13 @@ void raise(extreme& kept, const extreme& candidate, bool larger) {
 
 std::size_t envelope_force(std::size_t envelope) { return envelope == 0 ? bm1 : shear1; }
 
+std::optional<std::size_t> envelope_of(std::size_t force) {
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    if (envelope_force(envelope) == force) return envelope;
+  }
+  return std::nullopt;
+}
+
 void signed_extremes::widen(double value, std::int32_t element, std::uint32_t load_case) {
   widen(signed_extremes{{value, element, load_case}, {value, element, load_case}});
 }

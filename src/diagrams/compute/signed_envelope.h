@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace quorlan {
 inline constexpr std::size_t envelope_count = 2;
 // The force of each envelope, as the summary numbers them.
 std::size_t envelope_force(std::size_t envelope);
+// The envelope of a force, when it has one: BM1's and shear1's.
+std::optional<std::size_t> envelope_of(std::size_t force);
 
 struct extreme {
   double value = 0;

@@ -124,29 +124,30 @@ layout_values values_on(const structure_layout& layout, const std::vector<member
                         std::size_t quantity) {
   std::size_t count = layout.member_list.size();
   layout_values values;
-  values.cases.resize(count);
+  values.held.resize(count);
   values.ends.resize(count * member_cases);
   for (std::size_t k = 0; k < count; ++k) {
     const member& each = members[layout.member_list[k].member];
-    values.cases[k] = each.cases;
-    for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
-      values.ends[(load_case - 1) * count + k] = each.values[load_case - 1][quantity];
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!each.holds(number)) continue;
+      values.held[k] |= 1U << (number - 1);
+      values.ends[(number - 1) * count + k] = each.values[number - 1][quantity];
     }
   }
   return values;
 }
 
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const layout_values& values, std::uint32_t load_case,
+                               const layout_values& values, std::uint32_t number,
                                double pixels_per_value) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    if (!values.has(k, load_case)) continue;
+    if (!values.has(k, number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
-      double value = values.value(k, load_case, end);
+      double value = values.value(k, number, end);
       double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;

@@ -70,21 +70,24 @@ struct segment_ordinates {
 // case in the order of its member list, so that each case is read in one
 // sweep of its own rather than from the members themselves.
 struct layout_values {
-  std::vector<std::uint32_t> cases;        // of member_list[k]: its load cases kept
-  std::vector<std::array<float, 2>> ends;  // [(case - 1) * cases.size() + k]: at ends A and B
+  std::vector<std::uint32_t> held;         // of member_list[k]: bit s, slot s + 1 is held
+  std::vector<std::array<float, 2>> ends;  // [(number - 1) * held.size() + k]: at ends A and B
 
-  // Whether member_list[k] has `load_case`, and then its value at `end`.
-  bool has(std::size_t k, std::uint32_t load_case) const { return load_case <= cases[k]; }
-  float value(std::size_t k, std::uint32_t load_case, element_end end) const {
-    return ends[(load_case - 1) * cases.size() + k][end == element_end::a ? 0 : 1];
+  // Whether member_list[k] holds slot `number` (from 1), and then its value at `end`.
+  bool has(std::size_t k, std::uint32_t number) const {
+    return (held[k] >> (number - 1) & 1U) != 0;
+  }
+  float value(std::size_t k, std::uint32_t number, element_end end) const {
+    return ends[(number - 1) * held.size() + k][end == element_end::a ? 0 : 1];
   }
 };
 
 layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
                         std::size_t quantity);
 
+// `number`: the slot of the case or combination, from 1 (member::value).
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const layout_values& values, std::uint32_t load_case,
+                               const layout_values& values, std::uint32_t number,
                                double pixels_per_value);
 
 }  // namespace quorlan

@@ -15,14 +15,6 @@ namespace {
 
 static_assert(curve_palette.size() == curve_slots, "a colour for each curve");
 
-// The envelope drawn on a diagram: BM1's and shear1's.
-std::optional<std::size_t> envelope_of(std::size_t quantity) {
-  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
-    if (envelope_force(envelope) == quantity) return envelope;
-  }
-  return std::nullopt;
-}
-
 // The vertical axis: every drawn value, the envelope's band and zero.
 nice_axis value_axis(const std::array<reduced_curve, curve_slots>& curves,
                      const envelope_band* band) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "diagrams/compute/line_curves.h"
 #include "diagrams/draw/diagram_svg.h"
@@ -12,11 +13,13 @@ namespace quorlan {
 
 namespace {
 
-std::size_t point_count(const line_curves& curves) {
+std::size_t point_count(const line_curves& curves,
+                        const std::array<envelope_band, envelope_count>& bands) {
   std::size_t count = 0;
   for (const auto& quantity : curves.curves) {
     for (const reduced_curve& curve : quantity) count += curve.points.size();
   }
+  for (const envelope_band& band : bands) count += 2 * band.columns.size();
   return count;
 }
 
@@ -43,18 +46,21 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
                           const structure_model& structure, const unit_names& units) {
   const std::vector<beam_line>& lines = structure.lines;
   const std::vector<member>& members = structure.members;
-  // The line curves hold the load cases 1 to 10, one a slot.
-  std::array<std::uint32_t, curve_slots> slot_cases{};
-  for (std::uint32_t slot = 0; slot < curve_slots; ++slot) {
-    if (slot < overview.cases.file_cases()) slot_cases[slot] = slot + 1;
+  // The line curves hold the load cases with a colour, one a slot.
+  std::array<std::uint32_t, curve_slots> slot_cases = overview.slot_cases;
+  for (std::uint32_t& number : slot_cases) {
+    if (overview.cases.is_combination(number)) number = 0;
   }
   page += "<div class=\"diagrams line-diagrams\">\n";
+  id_table<std::size_t> rows = grid_rows(overview.grids);
   std::size_t points = 0;
   std::size_t drawn = 0;
   for (const beam_line& line : lines) {
     if (drawn == drawn_lines) break;
     line_curves curves = reduce_line(line, members, plot_columns);
-    points += point_count(curves);
+    std::array<envelope_band, envelope_count> bands =
+        line_bands(line, members, overview.grids, rows, curves.distance_axis, plot_columns);
+    points += point_count(curves, bands);
     if (drawn > 0 && points > line_points) break;
     ++drawn;
     page += "<figure>";
@@ -64,8 +70,10 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
       append_all(page, "<div class=\"line-chart", quantity == 0 ? "" : " hidden",
                  "\" data-quantity=\"", name, "\">");
       std::string attributes = joined(" id=\"line-", drawn, "-", name, "\"");
-      append_chart(page, {attributes, quantity, "distance", curves.distance_axis,
-                          curves.curves[quantity], slot_cases, overview.cases, nullptr, units});
+      std::optional<std::size_t> envelope = envelope_of(quantity);
+      append_chart(page,
+                   {attributes, quantity, "distance", curves.distance_axis, curves.curves[quantity],
+                    slot_cases, overview.cases, envelope ? &bands[*envelope] : nullptr, units});
       page += "</div>";
     }
     page += "</figure>\n";

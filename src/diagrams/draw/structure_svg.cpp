@@ -113,13 +113,13 @@ struct extreme_end {
 };
 
 void raise_extremes(std::array<extreme_end, 2>& extremes, const structure_layout& layout,
-                    std::size_t s, const layout_values& values, std::uint32_t load_case) {
+                    std::size_t s, const layout_values& values, std::uint32_t number) {
   const view_segment& segment = layout.segments[s];
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    if (!values.has(k, load_case)) continue;
+    if (!values.has(k, number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
-      double value = values.value(k, load_case, end);
+      double value = values.value(k, number, end);
       if (!std::isfinite(value)) continue;
       extreme_end candidate{value, s, on, end, true};
       if (!extremes[0].found || value > extremes[0].value) extremes[0] = candidate;
@@ -170,11 +170,10 @@ group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t vi
 
 void append_group(std::string& out, const structure_layout& layout,
                   const std::vector<point>& normals, const std::vector<member>& members,
-                  const layout_values& values, std::string_view label, std::uint32_t load_case,
-                  std::size_t quantity, double scale, const group_budget& budget) {
+                  const layout_values& values, std::string_view label, std::uint32_t number,
+                  std::size_t quantity, double scale, const group_budget& budget, bool shown) {
   std::string name = quantity_name(quantity);
-  bool shown = load_case == 1 && quantity == 0;
-  std::string_view colour = curve_colour(load_case - 1);
+  std::string_view colour = curve_colour(number - 1);
   append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\" data-case=\"");
   append_escaped(out, label);
   append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
@@ -183,17 +182,17 @@ void append_group(std::string& out, const structure_layout& layout,
   if (!budget.single) filled.reserve(layout.segments.size());
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const view_segment& segment = layout.segments[s];
-    segment_ordinates at = ordinates_on(layout, segment, values, load_case, scale);
-    raise_extremes(held, layout, s, values, load_case);
+    segment_ordinates at = ordinates_on(layout, segment, values, number, scale);
+    raise_extremes(held, layout, s, values, number);
     if (!budget.single) {
       filled.push_back({largest_ordinate(at), s});
       continue;
     }
     const member& each = first_member(layout, segment, members);
-    if (load_case > each.cases) continue;
+    if (!each.holds(number)) continue;
     append_all(out, "<path data-element=\"", each.element, "\" data-v=\"",
-               each.value(load_case, quantity, element_end::a), " ",
-               each.value(load_case, quantity, element_end::b), "\" d=\"");
+               each.value(number, quantity, element_end::a), " ",
+               each.value(number, quantity, element_end::b), "\" d=\"");
     append_polygon(out, fill_corners(segment, normals[s], at));
     out += "\"/>";
   }
@@ -205,7 +204,7 @@ void append_group(std::string& out, const structure_layout& layout,
     for (std::size_t i = 0; i < kept; ++i) {
       const view_segment& segment = layout.segments[filled[i].second];
       append_polygon(out, fill_corners(segment, normals[filled[i].second],
-                                       ordinates_on(layout, segment, values, load_case, scale)));
+                                       ordinates_on(layout, segment, values, number, scale)));
     }
     out += "\"/>";
   }
@@ -283,7 +282,14 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 void append_structure_views(std::string& page, const std::vector<member>& members,
                             const load_case_table& case_names, const std::vector<view_kind>& views,
                             std::size_t bytes, executor* jobs) {
-  std::uint32_t cases = std::min(case_names.file_cases(), member_cases);
+  // The members hold the cases and combinations with a colour, one a slot.
+  std::array<std::uint32_t, curve_slots> numbers =
+      slot_cases(case_names, curve_slot_map(case_names.count() - case_names.file_cases()));
+  std::vector<std::uint32_t> slots;  // from 1: those that hold a case or combination
+  for (std::uint32_t slot = 0; slot < curve_slots; ++slot) {
+    if (numbers[slot] != 0) slots.push_back(slot + 1);
+  }
+  std::size_t drawn_cases = slots.size();
   // Every view is drawn, the chosen ones first and shown, then the
   // isometric one, which shows what the planes do not, and the other
   // planes; the page's view buttons show one of them instead.
@@ -299,7 +305,7 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     layouts.push_back(lay_out_structure(members, drawn[i], width, structure_height));
     segments += layouts.back().segments.size();
   }
-  std::size_t groups = std::max<std::size_t>(1, cases * diagram_count);
+  std::size_t groups = std::max<std::size_t>(1, drawn_cases * diagram_count);
   group_budget budget = budget_for(segments, groups, drawn.size(), bytes);
   std::array<double, diagram_count> largest = largest_magnitudes(members);
   page += "<section class=\"structure-views\"><h2>Structure</h2>";
@@ -328,11 +334,11 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
       layout_values values = values_on(layout, members, quantity);
-      std::vector<std::string> groups(cases);
+      std::vector<std::string> groups(slots.size());
       auto draw = [&](std::size_t i) {
-        auto load_case = static_cast<std::uint32_t>(i + 1);
-        append_group(groups[i], layout, normals, members, values, case_names.label(load_case),
-                     load_case, quantity, scale, budget);
+        append_group(groups[i], layout, normals, members, values,
+                     case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
+                     quantity == 0 && i == 0);
       };
       if (jobs != nullptr) {
         jobs->run_parts(groups.size(), draw);

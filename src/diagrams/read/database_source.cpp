@@ -7,6 +7,7 @@
 #include "diagrams/compute/combination_part.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
+#include "diagrams/read/summary_pass.h"
 
 namespace quorlan {
 
@@ -66,9 +67,7 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
     parts.push_back(std::move(gatherer));
     load_case_table cases =
         add_combination_part(grids, columns, plan, combinations, std::move(labels), parts,
-                             [csv](const summary_line& line, std::string_view name) {
-                               if (csv != nullptr) csv->add(line, name);
-                             });
+                             combination_outputs(combinations, csv, members));
     return merge_parts(grids, parts, std::move(cases));
   } catch (const sqlite_failure& failure) {
     throw diagrams_failure{"'" + path + "': " + failure.message};

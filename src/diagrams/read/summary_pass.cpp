@@ -307,6 +307,17 @@ std::optional<std::int32_t> first_end_a(const std::string& path) {
 
 }  // namespace
 
+combination_pair_sink combination_outputs(const std::vector<load_combination>& combinations,
+                                          csv_table* csv, member_table* members) {
+  return [&combinations, csv, members](std::size_t combination, const element_pair& pair) {
+    if (csv != nullptr) {
+      csv->add(pair.a, combinations[combination].name);
+      csv->add(pair.b, combinations[combination].name);
+    }
+    if (members != nullptr) members->add_combination(combination, pair);
+  };
+}
+
 void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
 // The plan of a part read by rounds: its cases are not yet the file's, so it
@@ -380,11 +391,8 @@ results_overview read_summary(executor& jobs, const std::string& path, const gri
                       [&](std::size_t count, const std::function<void(std::size_t)>& work) {
                         jobs.run_parts(count, work);
                       });
-  load_case_table cases =
-      add_combination_part(grids, columns, plan, combinations, {}, in_order,
-                           [csv](const summary_line& line, std::string_view name) {
-                             if (csv != nullptr) csv->add(line, name);
-                           });
+  load_case_table cases = add_combination_part(grids, columns, plan, combinations, {}, in_order,
+                                               combination_outputs(combinations, csv, members));
   return merge_parts(grids, in_order, std::move(cases));
 }
 

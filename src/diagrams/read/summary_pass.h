@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "concurrency/executor.h"
+#include "diagrams/compute/combination_part.h"
 #include "diagrams/compute/load_combination.h"
 #include "diagrams/compute/member_table.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/draw/csv_table.h"
 
 namespace quorlan {
+
+// Where the combinations' pairs go: to `csv` with their names, and to
+// `members`, either of them when given.
+combination_pair_sink combination_outputs(const std::vector<load_combination>& combinations,
+                                          csv_table* csv, member_table* members);
 
 // Throws diagrams_failure when `path` cannot be opened for reading.
 void check_readable(const std::string& path);

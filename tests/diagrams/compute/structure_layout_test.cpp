@@ -163,5 +163,39 @@ TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
   EXPECT_EQ(counted.members()[0].cases, member_cases);
 }
 
+TEST(MemberTable, GivesTheCombinationsTheirSlotsAfterTheCases) {
+  // With two combinations the cases keep slots 1 to 8, the combinations 9
+  // and 10; with ten, case 1 gives only the grids.
+  struct table_case {
+    std::size_t combinations;
+    std::uint32_t cases;
+    std::uint32_t first_combination;  // its slot from 1
+  };
+  for (const table_case& each : {table_case{2, 8, 9}, table_case{10, 0, 1}}) {
+    member_table table{curve_slot_map(each.combinations)};
+    summary_line line{3, 1, element_end::a, {0, 0, 0}, {9, 0, 0, 0, 0, 0}};
+    for (std::uint32_t load_case = 1; load_case <= member_cases; ++load_case) {
+      line.forces[bm1] = load_case;
+      table.add(line, load_case);
+    }
+    element_pair pair{{3, 1, element_end::a, {0, 0, 0}, {-7, 0, 0, 0, 0, 0}},
+                      {3, 2, element_end::b, {1, 0, 0}, {0.5, 0, 0, 0, 0, 0}}};
+    table.add_combination(0, pair);
+    table.add_combination(each.combinations, pair);  // one beyond them: no slot
+    ASSERT_EQ(table.members().size(), 1u);
+    const member& kept = table.members()[0];
+    EXPECT_EQ(kept.cases, each.cases) << each.combinations;
+    EXPECT_TRUE(kept.has_a);
+    EXPECT_EQ(kept.a.grid, 1);
+    EXPECT_TRUE(kept.holds(each.first_combination));
+    EXPECT_EQ(kept.value(each.first_combination, bm1, element_end::a), -7);
+    EXPECT_EQ(kept.value(each.first_combination, bm1, element_end::b), 0.5);
+    for (std::uint32_t number = each.first_combination + 1; number <= member_cases; ++number) {
+      EXPECT_FALSE(kept.holds(number)) << each.combinations << " " << number;
+    }
+    EXPECT_EQ(largest_magnitudes(table.members())[bm1], std::max(7.0, double(each.cases)));
+  }
+}
+
 }  // namespace
 }  // namespace quorlan
