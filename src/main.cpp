@@ -9,6 +9,7 @@
 #include "command_line/quorlan_options.h"
 #include "quorlan.h"
 #include "run_state.h"
+#include "text/open_file_limit.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   quorlan::quorlan_command command = quorlan::parse_quorlan_command(args);
   if (command.action != quorlan::quorlan_command::run) return quorlan::answer(command);
+  // Before the run's threads exist, so that no open waits for the table to grow.
+  quorlan::open_file_limit();
   quorlan::run_state state;
   state.console.attach(STDOUT_FILENO);
   state.standard_error.attach(STDERR_FILENO);

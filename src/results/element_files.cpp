@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "concurrency/background_writer.h"
 #include "run_failure.h"
 #include "text/format.h"
+#include "text/open_file_limit.h"
 #include "text/write_all.h"
 
 namespace quorlan {
@@ -186,19 +186,10 @@ void element_files::finish_round() {
 
 std::size_t element_files::open_file_budget() {
   if (open_file_budget_ == unknown_budget) {
-    // Raise the soft limit to the hard one, then leave room for the fixed
-    // streams and whatever the C library needs.
-    constexpr rlim_t reserve = 64;
-    rlimit limit{};
-    open_file_budget_ = 0;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-      if (limit.rlim_cur < limit.rlim_max) {
-        rlimit raised{limit.rlim_max, limit.rlim_max};
-        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
-      }
-      if (limit.rlim_cur > reserve)
-        open_file_budget_ = static_cast<std::size_t>(limit.rlim_cur - reserve);
-    }
+    // Room is left for the fixed streams and whatever the C library needs.
+    constexpr std::size_t reserve = 64;
+    std::size_t limit = open_file_limit();
+    open_file_budget_ = limit > reserve ? limit - reserve : 0;
   }
   return open_file_budget_;
 }
