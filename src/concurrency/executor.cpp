@@ -138,7 +138,10 @@ void lane::run_front(std::unique_lock<std::mutex>& lock) {
   job = nullptr;  // what it holds is let go here, not under the lock
   lock.lock();
   running_ = false;
-  idle_.notify_all();
+  // While jobs are left, whoever ran this one runs the next: a waiter woken
+  // now would only sleep again, and a lane of many short jobs would pay a
+  // wake-up for each.
+  if (jobs_.empty()) idle_.notify_all();
 }
 
 // A turn on a worker runs the lane until it is empty, as a thread of its
