@@ -122,10 +122,16 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
 
 layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
                         std::size_t quantity) {
-  std::size_t count = layout.member_list.size();
   layout_values values;
-  values.held.resize(count);
-  values.ends.resize(count * member_cases);
+  fill_values_on(layout, members, quantity, values);
+  return values;
+}
+
+void fill_values_on(const structure_layout& layout, const std::vector<member>& members,
+                    std::size_t quantity, layout_values& values) {
+  std::size_t count = layout.member_list.size();
+  values.held.assign(count, 0);
+  values.ends.assign(count * member_cases, {});
   for (std::size_t k = 0; k < count; ++k) {
     const member& each = members[layout.member_list[k].member];
     for (std::uint32_t number = 1; number <= member_cases; ++number) {
@@ -134,7 +140,6 @@ layout_values values_on(const structure_layout& layout, const std::vector<member
       values.ends[(number - 1) * count + k] = each.values[number - 1][quantity];
     }
   }
-  return values;
 }
 
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,

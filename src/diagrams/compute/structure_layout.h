@@ -84,6 +84,10 @@ struct layout_values {
 
 layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
                         std::size_t quantity);
+// The same into `values`, whose room is used again: the views of a large
+// model take their values one after another.
+void fill_values_on(const structure_layout& layout, const std::vector<member>& members,
+                    std::size_t quantity, layout_values& values);
 
 // `number`: the slot of the case or combination, from 1 (member::value).
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,

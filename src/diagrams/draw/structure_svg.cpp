@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <span>
 
 #include "diagrams/compute/structure_layout.h"
@@ -259,6 +260,15 @@ void append_members(std::string& out, const structure_layout& layout,
   out += "</g>";
 }
 
+// Calls work(i) for every i below `count`: side by side on `jobs` when given.
+void run_each(executor* jobs, std::size_t count, const std::function<void(std::size_t)>& work) {
+  if (jobs != nullptr) {
+    jobs->run_parts(count, work);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) work(i);
+}
+
 // `shown`: the layouts shown first, whose members the note counts.
 void append_note(std::string& page, std::span<const structure_layout> shown,
                  const group_budget& budget) {
@@ -297,14 +307,14 @@ void append_structure_views(std::string& page, const std::vector<member>& member
   for (view_kind view : {view_kind::iso, view_kind::xz, view_kind::xy, view_kind::yz}) {
     if (std::find(drawn.begin(), drawn.end(), view) == drawn.end()) drawn.push_back(view);
   }
-  std::vector<structure_layout> layouts;
-  std::size_t segments = 0;
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
+  std::vector<structure_layout> layouts(drawn.size());
+  run_each(jobs, drawn.size(), [&](std::size_t i) {
     bool beside = i < views.size() && views.size() > 1;
     long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
-    layouts.push_back(lay_out_structure(members, drawn[i], width, structure_height));
-    segments += layouts.back().segments.size();
-  }
+    layouts[i] = lay_out_structure(members, drawn[i], width, structure_height);
+  });
+  std::size_t segments = 0;
+  for (const structure_layout& layout : layouts) segments += layout.segments.size();
   std::size_t groups = std::max<std::size_t>(1, drawn_cases * diagram_count);
   group_budget budget = budget_for(segments, groups, drawn.size(), bytes);
   std::array<double, diagram_count> largest = largest_magnitudes(members);
@@ -322,6 +332,7 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                chosen ? "true" : "false", "\">", view_name(view), "</button>");
   }
   page += "</div><div class=\"views\">";
+  std::array<layout_values, diagram_count> values;
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const structure_layout& layout = layouts[i];
     std::vector<point> normals = segment_normals(layout);
@@ -331,22 +342,20 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                "\" role=\"img\" aria-label=\"the structure in ", view_name(layout.view),
                "\"><text class=\"view-name\" x=\"", layout.width - 8,
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
-    for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    run_each(jobs, diagram_count, [&](std::size_t quantity) {
+      fill_values_on(layout, members, quantity, values[quantity]);
+    });
+    // Every quantity's groups side by side, put on the page in order.
+    std::vector<std::string> groups(diagram_count * slots.size());
+    run_each(jobs, groups.size(), [&](std::size_t g) {
+      std::size_t quantity = g / slots.size();
+      std::size_t i = g % slots.size();
       double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
-      layout_values values = values_on(layout, members, quantity);
-      std::vector<std::string> groups(slots.size());
-      auto draw = [&](std::size_t i) {
-        append_group(groups[i], layout, normals, members, values,
-                     case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
-                     quantity == 0 && i == 0);
-      };
-      if (jobs != nullptr) {
-        jobs->run_parts(groups.size(), draw);
-      } else {
-        for (std::size_t i = 0; i < groups.size(); ++i) draw(i);
-      }
-      for (const std::string& group : groups) page += group;
-    }
+      append_group(groups[g], layout, normals, members, values[quantity],
+                   case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
+                   quantity == 0 && i == 0);
+    });
+    for (const std::string& group : groups) page += group;
     append_members(page, layout, members, budget);
     append_scale(page, layout, largest);
     page += "</svg>";
