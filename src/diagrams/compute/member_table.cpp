@@ -83,7 +83,15 @@ void member_table::store_values(member& found, const summary_line& line, std::si
   }
 }
 
-void member_table::reserve(std::size_t members) { members_.reserve(members); }
+void member_table::reserve(std::size_t members) {
+  members_.reserve(members);
+  index_.reserve(members);
+}
+
+void member_table::clear() {
+  members_.clear();
+  index_ = {};
+}
 
 void member_table::sort_by_element() {
   auto by_element = [](const member& a, const member& b) { return a.element < b.element; };

@@ -51,11 +51,6 @@ void note_case_sizes(const std::vector<grid_extremes>& extremes,
   }
 }
 
-// Case 0 stays: it marks a value that no line gave.
-void shift_load_case(std::uint32_t& load_case, std::uint32_t count) {
-  if (load_case != 0) load_case += count;
-}
-
 void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
   if (!later) return;
   if (merged) {
@@ -168,34 +163,6 @@ void results_gatherer::add_combination(std::size_t combination, const element_pa
 void results_gatherer::finish() {
   if (pending_a_) take(*pending_a_, nullptr);
   pending_a_.reset();
-}
-
-void results_gatherer::renumber(std::uint32_t cases_before, std::size_t new_elements,
-                                const gather_plan& plan) {
-  new_elements_ = new_elements;
-  kept_.renumber(cases_before, plan.kept_cases);
-  if (load_cases_ != 0) load_cases_ += cases_before;
-  for (largest_value& largest : largest_) shift_load_case(largest.load_case, cases_before);
-  for (grid_extremes& grid : extremes_) {
-    for (signed_extremes& force : grid.forces) {
-      shift_load_case(force.largest.load_case, cases_before);
-      shift_load_case(force.smallest.load_case, cases_before);
-    }
-  }
-  // A curve's slot follows from its load case, so the curves move, and
-  // those of cases past the last curve are left out.
-  for (auto& slots : reducers_) {
-    std::array<std::optional<column_reducer>, curve_slots> moved;
-    for (std::uint32_t load_case = 1; load_case <= curve_slots; ++load_case) {
-      std::optional<std::size_t> from = plan_.slots.of_case(load_case);
-      std::optional<std::size_t> to = plan.slots.of_case(load_case + cases_before);
-      if (!from || !slots[*from] || !to) continue;
-      slots[*from]->shift_load_cases(cases_before);
-      moved[*to] = std::move(slots[*from]);
-    }
-    slots = std::move(moved);
-  }
-  plan_ = plan;
 }
 
 void results_gatherer::take(const numbered_line& numbered, const summary_line* partner) {

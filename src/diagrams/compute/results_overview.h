@@ -103,18 +103,15 @@ class results_gatherer {
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
   // The same for a line whose load case is known; the elements are then
-  // counted by whoever knows the cases, and given to renumber().
+  // counted by whoever knows the cases, and given to count_new_elements().
   std::string add(const summary_line& line, std::uint32_t load_case);
   // The load case of the line add() took last.
   std::uint32_t last_load_case() const { return last_load_case_; }
   // Takes an end-A line left without its end B at the end of the part.
   void finish();
-  // For a finished part whose load cases were numbered as if the file began
-  // with it, under a plan that kept every case up to the last that `plan`
-  // keeps: `cases_before` is what every element's cases come after, and
-  // `new_elements` the elements that no part before it met. The part then
-  // holds what it would under `plan` with the whole file's numbers.
-  void renumber(std::uint32_t cases_before, std::size_t new_elements, const gather_plan& plan);
+  // For lines added with their load cases: the part's elements that no part
+  // before it met.
+  void count_new_elements(std::size_t new_elements) { new_elements_ = new_elements; }
   // Takes the pair of combination `combination` (from 0) of an element.
   void add_combination(std::size_t combination, const element_pair& pair);
 
