@@ -42,12 +42,26 @@ bool drawable(const summary_line& line, std::size_t quantity) {
 
 // Each grid's largest |value| over the cases alone, which is what
 // absolute_values.out holds.
-void note_case_sizes(const std::vector<grid_extremes>& extremes,
-                     std::vector<std::array<double, envelope_count>>& sizes) {
-  for (std::size_t row = 0; row < extremes.size(); ++row) {
+void note_case_sizes(std::vector<grid_envelope>& grids) {
+  for (grid_envelope& grid : grids) {
     for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
-      sizes[row][envelope] = extremes[row].forces[envelope].size();
+      grid.case_size[envelope] = grid.summary.forces[envelope].size();
     }
+  }
+}
+
+template <class Rows, class Later>
+void widen_rows(Rows& rows, const Later& later, std::size_t count) {
+  for (std::size_t row = 0; row < count; ++row) rows[row].widen(later[row]);
+}
+
+// The extremes of a later part's reached pages taken into the grids' envelopes.
+void widen_grids(std::vector<grid_envelope>& grids, const paged_rows<grid_extremes>& later) {
+  for (std::size_t p = 0; p < later.pages(); ++p) {
+    const paged_rows<grid_extremes>::page* page = later.page_at(p);
+    if (page == nullptr) continue;
+    grid_envelope* first = grids.data() + p * paged_rows<grid_extremes>::page_rows;
+    for (std::size_t row = 0; row < later.rows_of(p); ++row) first[row].summary.widen((*page)[row]);
   }
 }
 
@@ -100,7 +114,8 @@ results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns,
       columns_(columns),
       plan_(std::move(plan)),
       kept_(plan_.kept_cases),
-      sequence_(std::uint64_t{part} << part_shift) {}
+      sequence_(std::uint64_t{part} << part_shift),
+      extremes_(grids.rows.size()) {}
 
 results_gatherer results_gatherer::for_combinations(const grid_index& grids, std::size_t columns,
                                                     gather_plan plan, std::size_t parts,
@@ -122,8 +137,6 @@ std::string results_gatherer::add(const summary_line& line, std::uint32_t load_c
 // Without `load_case`, the k-th pair of lines of an element is load case k.
 std::string results_gatherer::add_numbered(const summary_line& line,
                                            std::optional<std::uint32_t> load_case) {
-  // Made here, on the thread that reads the part.
-  if (extremes_.empty()) extremes_.resize(grids_.rows.size());
   const std::size_t* row = grids_.first_row.get(line.grid);
   if (row == nullptr) {
     return "grid " + std::to_string(line.grid) + " is not in " +
@@ -153,7 +166,6 @@ std::string results_gatherer::add_numbered(const summary_line& line,
 }
 
 void results_gatherer::add_combination(std::size_t combination, const element_pair& pair) {
-  if (extremes_.empty()) extremes_.resize(grids_.rows.size());
   auto number = static_cast<std::uint32_t>(first_combination_ + combination);
   // The pair's grids are those of the summary's lines, which were found.
   take({pair.a, number, *grids_.first_row.get(pair.a.grid)}, &pair.b);
@@ -212,20 +224,21 @@ std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) co
 
 void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run) {
   if (parts.size() < 2) return;
-  std::vector<grid_extremes>& merged = parts.front().extremes_;
-  merged.resize(parts.front().grids_.rows.size());
-  constexpr std::size_t rows_per_run = 4096;
-  run((merged.size() + rows_per_run - 1) / rows_per_run, [&](std::size_t at) {
-    std::size_t end = std::min(merged.size(), (at + 1) * rows_per_run);
-    for (std::size_t p = 1; p < parts.size(); ++p) {
-      const std::vector<grid_extremes>& later = parts[p].extremes_;
-      for (std::size_t row = at * rows_per_run; row < std::min(end, later.size()); ++row) {
-        merged[row].widen(later[row]);
+  paged_rows<grid_extremes>& merged = parts.front().extremes_;
+  run(merged.pages(), [&](std::size_t p) {
+    std::unique_ptr<paged_rows<grid_extremes>::page>& ours = merged.page_at(p);
+    for (std::size_t later = 1; later < parts.size(); ++later) {
+      std::unique_ptr<paged_rows<grid_extremes>::page>& theirs = parts[later].extremes_.page_at(p);
+      if (!theirs) continue;
+      // A page that no part before reached is the later part's as it is.
+      if (!ours) {
+        ours = std::move(theirs);
+        continue;
       }
+      widen_rows(*ours, *theirs, merged.rows_of(p));
+      theirs.reset();
     }
   });
-  run(parts.size() - 1,
-      [&](std::size_t p) { std::vector<grid_extremes>().swap(parts[p + 1].extremes_); });
 }
 
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
@@ -240,8 +253,8 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
-  std::vector<grid_extremes> extremes(grids.rows.size());
-  std::vector<std::array<double, envelope_count>> case_sizes(grids.rows.size());
+  overview.grids.resize(grids.rows.size());
+  bool sized = false;  // the cases' sizes noted, before the combinations widen the envelopes
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
   for (results_gatherer& part : parts) {
     overview.force_lines += part.force_lines_;
@@ -254,23 +267,22 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
         merge_later(reducers[quantity][slot], part.reducers_[quantity][slot]);
       }
     }
-    if (part.first_combination_ != 0) note_case_sizes(extremes, case_sizes);
-    for (std::size_t row = 0; row < part.extremes_.size(); ++row) {
-      extremes[row].widen(part.extremes_[row]);
+    if (part.first_combination_ != 0 && !sized) {
+      note_case_sizes(overview.grids);
+      sized = true;
     }
+    widen_grids(overview.grids, part.extremes_);
   }
-  if (parts.empty() || parts.back().first_combination_ == 0) note_case_sizes(extremes, case_sizes);
+  if (!sized) note_case_sizes(overview.grids);
   overview.cases = cases.count() > 0 ? std::move(cases) : load_case_table(overview.load_cases, {});
   overview.slot_cases =
       slot_cases(overview.cases, parts.empty() ? curve_slot_map{} : parts.front().plan_.slots);
   for (std::size_t row = 0; row < grids.rows.size(); ++row) {
-    grid_envelope grid{grids.rows[row],
-                       extremes[row],
-                       case_sizes[row],
-                       {same_value(case_sizes[row][0], grids.rows[row].bm1),
-                        same_value(case_sizes[row][1], grids.rows[row].shear1)}};
+    grid_envelope& grid = overview.grids[row];
+    grid.file = grids.rows[row];
+    grid.agrees = {same_value(grid.case_size[0], grid.file.bm1),
+                   same_value(grid.case_size[1], grid.file.shear1)};
     if (!grid.agrees[0] || !grid.agrees[1]) ++overview.disagreements;
-    overview.grids.push_back(grid);
   }
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     for (std::size_t slot = 0; slot < curve_slots; ++slot) {

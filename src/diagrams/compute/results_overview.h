@@ -23,6 +23,7 @@
 #include "diagrams/compute/envelope_band.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/compute/nice_axis.h"
+#include "diagrams/compute/paged_rows.h"
 #include "diagrams/compute/signed_envelope.h"
 #include "diagrams/compute/superposition.h"
 #include "results/absolute_values_out.h"
@@ -148,7 +149,7 @@ class results_gatherer {
   std::uint32_t load_cases_ = 0;
   std::uint64_t left_out_ = 0;
   std::array<largest_value, diagram_count> largest_{};
-  std::vector<grid_extremes> extremes_;  // per row of grids_, once a line came
+  paged_rows<grid_extremes> extremes_;  // per row of grids_
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers_;
 };
 
