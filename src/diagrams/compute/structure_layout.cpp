@@ -120,39 +120,33 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
   return layout;
 }
 
-layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
-                        std::size_t quantity) {
-  layout_values values;
-  fill_values_on(layout, members, quantity, values);
+member_values values_of(const std::vector<member>& members, std::size_t quantity) {
+  std::size_t count = members.size();
+  member_values values;
+  values.held.resize(count);
+  values.ends.resize(count * member_cases);
+  for (std::size_t m = 0; m < count; ++m) {
+    const member& each = members[m];
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!each.holds(number)) continue;
+      values.held[m] |= 1U << (number - 1);
+      values.ends[(number - 1) * count + m] = each.values[number - 1][quantity];
+    }
+  }
   return values;
 }
 
-void fill_values_on(const structure_layout& layout, const std::vector<member>& members,
-                    std::size_t quantity, layout_values& values) {
-  std::size_t count = layout.member_list.size();
-  values.held.assign(count, 0);
-  values.ends.assign(count * member_cases, {});
-  for (std::size_t k = 0; k < count; ++k) {
-    const member& each = members[layout.member_list[k].member];
-    for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (!each.holds(number)) continue;
-      values.held[k] |= 1U << (number - 1);
-      values.ends[(number - 1) * count + k] = each.values[number - 1][quantity];
-    }
-  }
-}
-
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const layout_values& values, std::uint32_t number,
+                               const member_values& values, std::uint32_t number,
                                double pixels_per_value) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    if (!values.has(k, number)) continue;
+    if (!values.has(on.member, number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
-      double value = values.value(k, number, end);
+      double value = values.value(on.member, number, end);
       double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;
