@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "diagrams/compute/huge_pages.h"
 #include "results/fixed_outputs.h"
 
 namespace quorlan {
@@ -253,6 +254,7 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
+  reserve_in_huge_pages(overview.grids, grids.rows.size());
   overview.grids.resize(grids.rows.size());
   bool sized = false;  // the cases' sizes noted, before the combinations widen the envelopes
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "diagrams/compute/huge_pages.h"
+
 namespace quorlan {
 
 namespace {
@@ -124,6 +126,7 @@ member_values values_of(const std::vector<member>& members, std::size_t quantity
   std::size_t count = members.size();
   member_values values;
   values.held.resize(count);
+  reserve_in_huge_pages(values.ends, count * member_cases);
   values.ends.resize(count * member_cases);
   for (std::size_t m = 0; m < count; ++m) {
     const member& each = members[m];
