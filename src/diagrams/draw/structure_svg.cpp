@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <span>
 
 #include "diagrams/compute/structure_layout.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
+#include "diagrams/draw/run_each.h"
 
 namespace quorlan {
 
@@ -258,15 +258,6 @@ void append_members(std::string& out, const structure_layout& layout,
     out += "\"/>";
   }
   out += "</g>";
-}
-
-// Calls work(i) for every i below `count`: side by side on `jobs` when given.
-void run_each(executor* jobs, std::size_t count, const std::function<void(std::size_t)>& work) {
-  if (jobs != nullptr) {
-    jobs->run_parts(count, work);
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) work(i);
 }
 
 // `shown`: the layouts shown first, whose members the note counts.
