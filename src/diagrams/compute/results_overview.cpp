@@ -98,6 +98,7 @@ const char* quantity_name(std::size_t quantity) {
 grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(grid_lines)) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
+  first_row.reserve(rows.size());
   for (std::size_t row = 0; row < rows.size(); ++row) {
     if (first_row.get(rows[row].grid) == nullptr) first_row[rows[row].grid] = row;
     if (std::isfinite(rows[row].x)) {

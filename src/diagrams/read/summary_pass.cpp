@@ -13,6 +13,7 @@
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/read/line_blocks.h"
+#include "diagrams/read/line_parts.h"
 #include "results/force_lines.h"
 
 namespace quorlan {
@@ -21,24 +22,6 @@ namespace {
 
 // Smaller parts cost more to start than they save.
 constexpr std::uint64_t smallest_part = std::uint64_t{8} << 20;
-// Blocks of a part's reads, and of the short reads that find where parts start.
-constexpr std::size_t part_block = std::size_t{1} << 20;
-constexpr std::size_t look_block = std::size_t{64} << 10;
-
-struct part_range {
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-};
-
-line_blocks open_part(const std::string& path, const part_range& range) {
-  return line_blocks(path, range.begin, range.end, part_block);
-}
-
-// What stops a part: a line that cannot be read, or the file itself.
-struct part_failure {
-  std::uint64_t line = 0;  // in the part, from 1; 0 for a failure of the file
-  std::string message;
-};
 
 // The end-A lines of one element in a part.
 struct element_cases {
@@ -48,7 +31,7 @@ struct element_cases {
 
 struct part_state {
   part_range range;
-  std::uint64_t lines = 0;
+  part_outcome outcome;
   // The elements in shards, so that the counts of all parts are summed
   // side by side, a shard to each.
   std::vector<id_table<element_cases>> elements;
@@ -57,7 +40,6 @@ struct part_state {
   std::uint64_t numbered = 0;             // and numbered by the reading
   // The reading took every end-A line that the count found, and no other.
   bool numbering_holds = true;
-  std::optional<part_failure> failure;
 };
 
 // Runs of eight ids stay together, as id_table likes them.
@@ -71,29 +53,14 @@ bool is_end_a_line(std::string_view text) {
   return read_summary_line(text, line) && line.end == element_end::a;
 }
 
-// The start of the first end-A line at or after `target`, so that no part
-// begins between the two lines of an element.
-std::uint64_t part_start(const std::string& path, std::uint64_t target, std::uint64_t size) {
-  line_blocks file(path, target - 1, size, look_block);
-  std::string_view text;
-  file.next(text);  // the line that holds byte target - 1
-  while (file.next(text)) {
-    if (is_end_a_line(text)) return file.line_offset();
-  }
-  return size;
-}
-
+// The parts of the file, none beginning between the two lines of an element.
 std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t size,
                                        std::size_t count) {
-  std::vector<std::uint64_t> starts = {0};
-  for (std::size_t i = 1; i < count; ++i) {
-    std::uint64_t start = part_start(path, size / count * i, size);
-    if (start > starts.back() && start < size) starts.push_back(start);
-  }
-  std::vector<part_state> parts(starts.size());
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    parts[i].range = {starts[i], i + 1 < starts.size() ? starts[i + 1] : size};
-    parts[i].elements.resize(std::bit_ceil(starts.size()));
+  std::vector<part_range> ranges = cut_at_lines(path, size, count, is_end_a_line);
+  std::vector<part_state> parts(ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    parts[i].range = ranges[i];
+    parts[i].elements.resize(std::bit_ceil(ranges.size()));
     parts[i].new_elements.resize(parts[i].elements.size());
   }
   return parts;
@@ -157,21 +124,22 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
     std::uint32_t load_case = 0;
     while (file.next(text)) {
       if (!read_summary_line(text, line)) {
-        part.failure = part_failure{file.line_number(), not_a_line_of(output_slot::beam_summary)};
+        part.outcome.failure =
+            part_failure{file.line_number(), not_a_line_of(output_slot::beam_summary)};
         return;
       }
       if (line.end == element_end::a) load_case = number_pair(part, line.element);
       std::string problem = gatherer.add(line, load_case);
       if (!problem.empty()) {
-        part.failure = part_failure{file.line_number(), problem};
+        part.outcome.failure = part_failure{file.line_number(), problem};
         return;
       }
       if (members != nullptr) members->fill(line, gatherer.last_load_case());
     }
-    part.lines = file.line_number();
+    part.outcome.lines = file.line_number();
     gatherer.finish();
   } catch (const diagrams_failure& failure) {
-    part.failure = part_failure{0, failure.message};
+    part.outcome.failure = part_failure{0, failure.message};
   }
   if (part.numbered != part.counted) part.numbering_holds = false;
 }
@@ -200,18 +168,6 @@ void count_members(std::vector<id_table<std::uint32_t>>& totals, member_table& m
   }
 }
 
-// The first failure in file order, with its line numbered in the whole file.
-void throw_first_failure(const std::string& path, const std::vector<part_state>& parts) {
-  std::uint64_t lines_before = 0;
-  for (const part_state& part : parts) {
-    if (part.failure) {
-      if (part.failure->line == 0) throw diagrams_failure{part.failure->message};
-      throw line_failure(path, lines_before + part.failure->line, part.failure->message);
-    }
-    lines_before += part.lines;
-  }
-}
-
 // The file in `count` parts side by side: first each part's end-A lines are
 // counted, which numbers every part's pairs as in the whole file, then the
 // parts are read. None when the reading took other end-A lines than the
@@ -233,7 +189,9 @@ std::optional<std::vector<results_gatherer>> gather_in_parts(
     for (std::size_t shard : parts[i].new_elements) new_elements += shard;
     gatherers[i].count_new_elements(new_elements);
   });
-  throw_first_failure(path, parts);
+  std::vector<const part_outcome*> outcomes;
+  for (const part_state& part : parts) outcomes.push_back(&part.outcome);
+  throw_first_failure(path, outcomes);
   for (const part_state& part : parts) {
     if (!part.numbering_holds) return std::nullopt;
   }
