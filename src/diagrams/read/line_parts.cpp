@@ -6,8 +6,10 @@ namespace quorlan {
 
 namespace {
 
-// Blocks of a part's reads, and of the short reads that find where parts start.
-constexpr std::size_t part_block = std::size_t{1} << 20;
+// Blocks of a part's reads, small enough that parts read side by side do not
+// spend their time in the faults of fresh buffers, and of the short reads
+// that find where parts start.
+constexpr std::size_t part_block = std::size_t{128} << 10;
 constexpr std::size_t look_block = std::size_t{64} << 10;
 
 // The start of the first line at or after `target` for which `begins` holds.
