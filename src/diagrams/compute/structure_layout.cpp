@@ -126,14 +126,24 @@ member_values values_of(const std::vector<member>& members, std::size_t quantity
   std::size_t count = members.size();
   member_values values;
   values.held.resize(count);
-  reserve_in_huge_pages(values.ends, count * member_cases);
-  values.ends.resize(count * member_cases);
+  std::uint32_t any = 0;
   for (std::size_t m = 0; m < count; ++m) {
-    const member& each = members[m];
     for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (!each.holds(number)) continue;
-      values.held[m] |= 1U << (number - 1);
-      values.ends[(number - 1) * count + m] = each.values[number - 1][quantity];
+      if (members[m].holds(number)) values.held[m] |= 1U << (number - 1);
+    }
+    any |= values.held[m];
+  }
+  // Rows only for the slots held, which for a model of few cases are few.
+  std::size_t rows = 0;
+  for (std::uint32_t slot = 0; slot < member_cases; ++slot) {
+    if ((any >> slot & 1U) != 0) values.rows[slot] = rows++;
+  }
+  reserve_in_huge_pages(values.ends, count * rows);
+  values.ends.resize(count * rows);
+  for (std::size_t m = 0; m < count; ++m) {
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!values.has(m, number)) continue;
+      values.ends[values.rows[number - 1] * count + m] = members[m].values[number - 1][quantity];
     }
   }
   return values;

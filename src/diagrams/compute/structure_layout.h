@@ -70,15 +70,17 @@ struct segment_ordinates {
 // read in one sweep of its own rather than from the members themselves; taken
 // once for all the views.
 struct member_values {
-  std::vector<std::uint32_t> held;         // of members[m]: bit s, slot s + 1 is held
-  std::vector<std::array<float, 2>> ends;  // [(number - 1) * held.size() + m]: at ends A and B
+  std::vector<std::uint32_t> held;  // of members[m]: bit s, slot s + 1 is held
+  // The row of each slot in `ends`, for the slots that some member holds.
+  std::array<std::size_t, member_cases> rows{};
+  std::vector<std::array<float, 2>> ends;  // [rows[number - 1] * held.size() + m]: at ends A and B
 
   // Whether members[m] holds slot `number` (from 1), and then its value at `end`.
   bool has(std::size_t m, std::uint32_t number) const {
     return (held[m] >> (number - 1) & 1U) != 0;
   }
   float value(std::size_t m, std::uint32_t number, element_end end) const {
-    return ends[(number - 1) * held.size() + m][end == element_end::a ? 0 : 1];
+    return ends[rows[number - 1] * held.size() + m][end == element_end::a ? 0 : 1];
   }
 };
 
