@@ -331,26 +331,29 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                chosen ? "true" : "false", "\">", view_name(view), "</button>");
   }
   page += "</div><div class=\"views\">";
+  std::vector<std::vector<point>> normals(layouts.size());
+  run_each(jobs, layouts.size(), [&](std::size_t i) { normals[i] = segment_normals(layouts[i]); });
+  // Every view's groups side by side, put on the page in order.
+  std::size_t per_view = diagram_count * slots.size();
+  std::vector<std::string> drawn_groups(layouts.size() * per_view);
+  run_each(jobs, drawn_groups.size(), [&](std::size_t g) {
+    const structure_layout& layout = layouts[g / per_view];
+    std::size_t quantity = g % per_view / slots.size();
+    std::size_t i = g % slots.size();
+    double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
+    append_group(drawn_groups[g], layout, normals[g / per_view], members, values[quantity],
+                 case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
+                 quantity == 0 && i == 0);
+  });
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const structure_layout& layout = layouts[i];
-    std::vector<point> normals = segment_normals(layout);
     append_all(page, "<svg class=\"structure", i < views.size() ? "" : " hidden", "\" data-view=\"",
                view_name(layout.view), "\" width=\"", layout.width, "\" height=\"", layout.height,
                "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
                "\" role=\"img\" aria-label=\"the structure in ", view_name(layout.view),
                "\"><text class=\"view-name\" x=\"", layout.width - 8,
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
-    // Every quantity's groups side by side, put on the page in order.
-    std::vector<std::string> groups(diagram_count * slots.size());
-    run_each(jobs, groups.size(), [&](std::size_t g) {
-      std::size_t quantity = g / slots.size();
-      std::size_t i = g % slots.size();
-      double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
-      append_group(groups[g], layout, normals, members, values[quantity],
-                   case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
-                   quantity == 0 && i == 0);
-    });
-    for (const std::string& group : groups) page += group;
+    for (std::size_t g = i * per_view; g < (i + 1) * per_view; ++g) page += drawn_groups[g];
     append_members(page, layout, members, budget);
     append_scale(page, layout, largest);
     page += "</svg>";
