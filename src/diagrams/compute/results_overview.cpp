@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "diagrams/compute/huge_pages.h"
 #include "results/fixed_outputs.h"
@@ -43,7 +44,7 @@ bool drawable(const summary_line& line, std::size_t quantity) {
 
 // Each grid's largest |value| over the cases alone, which is what
 // absolute_values.out holds.
-void note_case_sizes(std::vector<grid_envelope>& grids) {
+void note_case_sizes(std::span<grid_envelope> grids) {
   for (grid_envelope& grid : grids) {
     for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
       grid.case_size[envelope] = grid.summary.forces[envelope].size();
@@ -51,19 +52,28 @@ void note_case_sizes(std::vector<grid_envelope>& grids) {
   }
 }
 
+// `run`, or one call after another without it.
+void run_or_in_turn(const side_by_side& run, std::size_t count,
+                    const std::function<void(std::size_t)>& work) {
+  if (run) {
+    run(count, work);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) work(i);
+}
+
 template <class Rows, class Later>
 void widen_rows(Rows& rows, const Later& later, std::size_t count) {
   for (std::size_t row = 0; row < count; ++row) rows[row].widen(later[row]);
 }
 
-// The extremes of a later part's reached pages taken into the grids' envelopes.
-void widen_grids(std::vector<grid_envelope>& grids, const paged_rows<grid_extremes>& later) {
-  for (std::size_t p = 0; p < later.pages(); ++p) {
-    const paged_rows<grid_extremes>::page* page = later.page_at(p);
-    if (page == nullptr) continue;
-    grid_envelope* first = grids.data() + p * paged_rows<grid_extremes>::page_rows;
-    for (std::size_t row = 0; row < later.rows_of(p); ++row) first[row].summary.widen((*page)[row]);
-  }
+// The extremes of a later part's page `p`, if it reached it, taken into the
+// envelopes of the page's grids.
+void widen_grids(std::span<grid_envelope> grids, const paged_rows<grid_extremes>& later,
+                 std::size_t p) {
+  const paged_rows<grid_extremes>::page* page = later.page_at(p);
+  if (page == nullptr) return;
+  for (std::size_t row = 0; row < grids.size(); ++row) grids[row].summary.widen((*page)[row]);
 }
 
 void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
@@ -250,14 +260,13 @@ std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
 }
 
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases) {
+                             load_case_table cases, const side_by_side& run) {
   results_overview overview;
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
   reserve_in_huge_pages(overview.grids, grids.rows.size());
   overview.grids.resize(grids.rows.size());
-  bool sized = false;  // the cases' sizes noted, before the combinations widen the envelopes
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
   for (results_gatherer& part : parts) {
     overview.force_lines += part.force_lines_;
@@ -270,23 +279,36 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
         merge_later(reducers[quantity][slot], part.reducers_[quantity][slot]);
       }
     }
-    if (part.first_combination_ != 0 && !sized) {
-      note_case_sizes(overview.grids);
-      sized = true;
-    }
-    widen_grids(overview.grids, part.extremes_);
   }
-  if (!sized) note_case_sizes(overview.grids);
   overview.cases = cases.count() > 0 ? std::move(cases) : load_case_table(overview.load_cases, {});
   overview.slot_cases =
       slot_cases(overview.cases, parts.empty() ? curve_slot_map{} : parts.front().plan_.slots);
-  for (std::size_t row = 0; row < grids.rows.size(); ++row) {
-    grid_envelope& grid = overview.grids[row];
-    grid.file = grids.rows[row];
-    grid.agrees = {same_value(grid.case_size[0], grid.file.bm1),
-                   same_value(grid.case_size[1], grid.file.shear1)};
-    if (!grid.agrees[0] || !grid.agrees[1]) ++overview.disagreements;
-  }
+  // The grids' envelopes, a page of rows at a time side by side.
+  constexpr std::size_t page_rows = paged_rows<grid_extremes>::page_rows;
+  std::vector<std::size_t> disagreements((grids.rows.size() + page_rows - 1) / page_rows);
+  run_or_in_turn(run, disagreements.size(), [&](std::size_t p) {
+    std::span<grid_envelope> page =
+        std::span(overview.grids)
+            .subspan(p * page_rows)
+            .first(std::min(page_rows, grids.rows.size() - p * page_rows));
+    bool sized = false;  // the cases' sizes noted, before the combinations widen the envelopes
+    for (const results_gatherer& part : parts) {
+      if (part.first_combination_ != 0 && !sized) {
+        note_case_sizes(page);
+        sized = true;
+      }
+      widen_grids(page, part.extremes_, p);
+    }
+    if (!sized) note_case_sizes(page);
+    for (std::size_t row = 0; row < page.size(); ++row) {
+      grid_envelope& grid = page[row];
+      grid.file = grids.rows[p * page_rows + row];
+      grid.agrees = {same_value(grid.case_size[0], grid.file.bm1),
+                     same_value(grid.case_size[1], grid.file.shear1)};
+      if (!grid.agrees[0] || !grid.agrees[1]) ++disagreements[p];
+    }
+  });
+  for (std::size_t count : disagreements) overview.disagreements += count;
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     for (std::size_t slot = 0; slot < curve_slots; ++slot) {
       if (reducers[quantity][slot]) {
@@ -294,10 +316,10 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
       }
     }
   }
-  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+  run_or_in_turn(run, envelope_count, [&](std::size_t envelope) {
     overview.bands[envelope] =
         make_envelope_band(overview.grids, envelope, grids.x_axis.low, grids.x_axis.high, columns);
-  }
+  });
   return overview;
 }
 

@@ -122,7 +122,7 @@ class results_gatherer {
  private:
   friend void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                                      load_case_table cases);
+                                      load_case_table cases, const side_by_side& run);
 
   struct numbered_line {
     summary_line line;
@@ -155,8 +155,9 @@ class results_gatherer {
 
 // The overview of the whole file from its parts, in file order (the part of
 // the combinations last): what one gatherer over the whole file would give.
+// With `run`, its grids are merged side by side.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases = {});
+                             load_case_table cases = {}, const side_by_side& run = {});
 
 // Takes the grid extremes of the summary's parts into the first, in file
 // order, runs of grids side by side, so that merge_parts() has but one
