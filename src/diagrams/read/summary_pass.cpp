@@ -114,7 +114,7 @@ std::uint32_t number_pair(part_state& part, std::int32_t element) {
 }
 
 // Reads a part whose pairs are numbered from the count; `members`, when
-// given, is counted and filled.
+// given, already holds every element and is filled.
 void gather_part(const std::string& path, part_state& part, results_gatherer& gatherer,
                  member_table* members) {
   try {
