@@ -8,13 +8,12 @@
 #include "database/results_reader.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/structure_model.h"
-#include "diagrams/diagrams_failure.h"
 #include "diagrams/draw/csv_table.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/html_page.h"
 #include "diagrams/output_file.h"
 #include "diagrams/read/database_source.h"
-#include "diagrams/read/line_blocks.h"
+#include "diagrams/read/envelope_file.h"
 #include "diagrams/read/summary_pass.h"
 #include "results/absolute_values_out.h"
 #include "results/fixed_outputs.h"
@@ -27,20 +26,6 @@ std::string in_folder(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
   std::string path = folder.back() == '/' ? folder : folder + "/";
   return path.append(name);
-}
-
-std::vector<envelope_line> read_envelopes(const std::string& path) {
-  line_blocks file(path);
-  std::vector<envelope_line> grids;
-  std::string_view text;
-  while (file.next(text)) {
-    envelope_line line;
-    if (!read_envelope_line(text, line)) {
-      throw line_failure(path, file.line_number(), not_a_line_of(output_slot::absolute_values));
-    }
-    grids.push_back(line);
-  }
-  return grids;
 }
 
 // The folder that holds `file`, as a prefix of names: "" for the working folder.
@@ -67,10 +52,12 @@ void run_diagrams(const diagrams_options& options) {
   bool database = !options.folder.empty() && is_results_database(options.folder);
   std::string folder = database ? folder_of(options.folder) : options.folder;
   std::string summary_path = in_folder(folder, output_name(output_slot::beam_summary));
+  executor jobs;
   std::optional<grid_index> grids;
   if (!database) {
     check_readable(summary_path);  // a missing summary is named before a missing envelope file
-    grids.emplace(read_envelopes(in_folder(folder, output_name(output_slot::absolute_values))));
+    grids.emplace(
+        read_envelopes(jobs, in_folder(folder, output_name(output_slot::absolute_values))));
   }
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
@@ -80,7 +67,6 @@ void run_diagrams(const diagrams_options& options) {
   }
   csv_table* table = csv ? &*csv : nullptr;
   member_table members(curve_slot_map(options.combinations.size()));
-  executor jobs;
   results_overview overview =
       database ? read_database(options.folder, plot_columns, table, options.combinations, &members)
                : read_summary(jobs, summary_path, *grids, plot_columns, table, 0,

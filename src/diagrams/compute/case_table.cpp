@@ -47,11 +47,6 @@ std::optional<std::uint32_t> load_case_table::case_of(std::string_view label) co
 curve_slot_map::curve_slot_map(std::size_t combinations)
     : case_slots_(curve_slots - std::min(combinations, curve_slots)) {}
 
-std::optional<std::size_t> curve_slot_map::of_case(std::uint32_t case_number) const {
-  if (case_number == 0 || case_number > case_slots_) return {};
-  return case_number - 1;
-}
-
 std::optional<std::size_t> curve_slot_map::of_combination(std::size_t combination) const {
   if (case_slots_ + combination >= curve_slots) return {};
   return case_slots_ + combination;

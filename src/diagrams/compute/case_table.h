@@ -67,7 +67,11 @@ class curve_slot_map {
  public:
   curve_slot_map() : curve_slot_map(0) {}
   explicit curve_slot_map(std::size_t combinations);
-  std::optional<std::size_t> of_case(std::uint32_t case_number) const;
+  // Asked of every line read, so kept where it inlines.
+  std::optional<std::size_t> of_case(std::uint32_t case_number) const {
+    if (case_number == 0 || case_number > case_slots_) return {};
+    return case_number - 1;
+  }
   // `combination` from 0, in the order given.
   std::optional<std::size_t> of_combination(std::size_t combination) const;
   std::size_t case_slots() const { return case_slots_; }

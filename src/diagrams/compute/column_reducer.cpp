@@ -57,13 +57,6 @@ void column_reducer::merge_later(const column_reducer& later) {
   for (std::size_t c = 0; c < crossings_.size(); ++c) crossings_[c] += later.crossings_[c];
 }
 
-void column_reducer::shift_load_cases(std::uint32_t count) {
-  for (column& slot : columns_) {
-    slot.low.load_case += count;
-    slot.high.load_case += count;
-  }
-}
-
 reduced_curve column_reducer::result() const {
   reduced_curve curve;
   std::int32_t crossing = 0;

@@ -49,8 +49,6 @@ class column_reducer {
   // Takes in the points and lines of a reducer over the same columns whose
   // points all arrived after this one's.
   void merge_later(const column_reducer& later);
-  // Adds `count` to the load case of every point kept.
-  void shift_load_cases(std::uint32_t count);
   reduced_curve result() const;
 
  private:

@@ -36,6 +36,12 @@ class id_table {
     return found.used ? &found.value : nullptr;
   }
   std::size_t size() const { return size_; }
+  // Room for `ids` ids in all, so that filling the table does not grow it.
+  void reserve(std::size_t ids) {
+    std::size_t wanted = 16;
+    while (wanted < (ids + 1) * 2) wanted *= 2;
+    if (wanted > slots_.size()) rehash(wanted);
+  }
   // Every slot, the unused ones included, for a walk over the used ones.
   std::vector<slot>& slots() { return slots_; }
 
@@ -52,9 +58,11 @@ class id_table {
     return at;
   }
 
-  void grow() {
+  void grow() { rehash(slots_.empty() ? 16 : slots_.size() * 2); }
+
+  void rehash(std::size_t slots) {
     std::vector<slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, slot{});
+    slots_.assign(slots, slot{});
     for (const slot& each : old) {
       if (each.used) slots_[find(each.id)] = each;
     }

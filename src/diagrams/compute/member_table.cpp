@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "diagrams/compute/huge_pages.h"
+
 namespace quorlan {
 
 std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members) {
@@ -83,7 +85,15 @@ void member_table::store_values(member& found, const summary_line& line, std::si
   }
 }
 
-void member_table::reserve(std::size_t members) { members_.reserve(members); }
+void member_table::reserve(std::size_t members) {
+  reserve_in_huge_pages(members_, members);
+  index_.reserve(members);
+}
+
+void member_table::clear() {
+  members_.clear();
+  index_ = {};
+}
 
 void member_table::sort_by_element() {
   auto by_element = [](const member& a, const member& b) { return a.element < b.element; };
@@ -93,7 +103,7 @@ void member_table::sort_by_element() {
   for (std::size_t i = 0; i < members_.size(); ++i) order[i] = {members_[i].element, i};
   std::sort(order.begin(), order.end());
   std::vector<member> sorted;
-  sorted.reserve(members_.size());
+  reserve_in_huge_pages(sorted, members_.size());
   for (const auto& [element, at] : order) {
     sorted.push_back(members_[at]);
     index_[element] = sorted.size();

@@ -70,6 +70,8 @@ class member_table {
   // met, once every case is read.
   void add_combination(std::size_t combination, const element_pair& pair);
   void reserve(std::size_t members);
+  // Empties the table, for a summary read again from its start.
+  void clear();
   // Puts the members in the order of their ids, whichever way they came.
   void sort_by_element();
 

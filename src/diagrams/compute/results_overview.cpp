@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
+#include "diagrams/compute/huge_pages.h"
 #include "results/fixed_outputs.h"
 
 namespace quorlan {
@@ -42,18 +44,36 @@ bool drawable(const summary_line& line, std::size_t quantity) {
 
 // Each grid's largest |value| over the cases alone, which is what
 // absolute_values.out holds.
-void note_case_sizes(const std::vector<grid_extremes>& extremes,
-                     std::vector<std::array<double, envelope_count>>& sizes) {
-  for (std::size_t row = 0; row < extremes.size(); ++row) {
+void note_case_sizes(std::span<grid_envelope> grids) {
+  for (grid_envelope& grid : grids) {
     for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
-      sizes[row][envelope] = extremes[row].forces[envelope].size();
+      grid.case_size[envelope] = grid.summary.forces[envelope].size();
     }
   }
 }
 
-// Case 0 stays: it marks a value that no line gave.
-void shift_load_case(std::uint32_t& load_case, std::uint32_t count) {
-  if (load_case != 0) load_case += count;
+// `run`, or one call after another without it.
+void run_or_in_turn(const side_by_side& run, std::size_t count,
+                    const std::function<void(std::size_t)>& work) {
+  if (run) {
+    run(count, work);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) work(i);
+}
+
+template <class Rows, class Later>
+void widen_rows(Rows& rows, const Later& later, std::size_t count) {
+  for (std::size_t row = 0; row < count; ++row) rows[row].widen(later[row]);
+}
+
+// The extremes of a later part's page `p`, if it reached it, taken into the
+// envelopes of the page's grids.
+void widen_grids(std::span<grid_envelope> grids, const paged_rows<grid_extremes>& later,
+                 std::size_t p) {
+  const paged_rows<grid_extremes>::page* page = later.page_at(p);
+  if (page == nullptr) return;
+  for (std::size_t row = 0; row < grids.size(); ++row) grids[row].summary.widen((*page)[row]);
 }
 
 void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
@@ -88,6 +108,7 @@ const char* quantity_name(std::size_t quantity) {
 grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(grid_lines)) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
+  first_row.reserve(rows.size());
   for (std::size_t row = 0; row < rows.size(); ++row) {
     if (first_row.get(rows[row].grid) == nullptr) first_row[rows[row].grid] = row;
     if (std::isfinite(rows[row].x)) {
@@ -105,7 +126,8 @@ results_gatherer::results_gatherer(const grid_index& grids, std::size_t columns,
       columns_(columns),
       plan_(std::move(plan)),
       kept_(plan_.kept_cases),
-      sequence_(std::uint64_t{part} << part_shift) {}
+      sequence_(std::uint64_t{part} << part_shift),
+      extremes_(grids.rows.size()) {}
 
 results_gatherer results_gatherer::for_combinations(const grid_index& grids, std::size_t columns,
                                                     gather_plan plan, std::size_t parts,
@@ -127,8 +149,6 @@ std::string results_gatherer::add(const summary_line& line, std::uint32_t load_c
 // Without `load_case`, the k-th pair of lines of an element is load case k.
 std::string results_gatherer::add_numbered(const summary_line& line,
                                            std::optional<std::uint32_t> load_case) {
-  // Made here, on the thread that reads the part.
-  if (extremes_.empty()) extremes_.resize(grids_.rows.size());
   const std::size_t* row = grids_.first_row.get(line.grid);
   if (row == nullptr) {
     return "grid " + std::to_string(line.grid) + " is not in " +
@@ -158,7 +178,6 @@ std::string results_gatherer::add_numbered(const summary_line& line,
 }
 
 void results_gatherer::add_combination(std::size_t combination, const element_pair& pair) {
-  if (extremes_.empty()) extremes_.resize(grids_.rows.size());
   auto number = static_cast<std::uint32_t>(first_combination_ + combination);
   // The pair's grids are those of the summary's lines, which were found.
   take({pair.a, number, *grids_.first_row.get(pair.a.grid)}, &pair.b);
@@ -168,34 +187,6 @@ void results_gatherer::add_combination(std::size_t combination, const element_pa
 void results_gatherer::finish() {
   if (pending_a_) take(*pending_a_, nullptr);
   pending_a_.reset();
-}
-
-void results_gatherer::renumber(std::uint32_t cases_before, std::size_t new_elements,
-                                const gather_plan& plan) {
-  new_elements_ = new_elements;
-  kept_.renumber(cases_before, plan.kept_cases);
-  if (load_cases_ != 0) load_cases_ += cases_before;
-  for (largest_value& largest : largest_) shift_load_case(largest.load_case, cases_before);
-  for (grid_extremes& grid : extremes_) {
-    for (signed_extremes& force : grid.forces) {
-      shift_load_case(force.largest.load_case, cases_before);
-      shift_load_case(force.smallest.load_case, cases_before);
-    }
-  }
-  // A curve's slot follows from its load case, so the curves move, and
-  // those of cases past the last curve are left out.
-  for (auto& slots : reducers_) {
-    std::array<std::optional<column_reducer>, curve_slots> moved;
-    for (std::uint32_t load_case = 1; load_case <= curve_slots; ++load_case) {
-      std::optional<std::size_t> from = plan_.slots.of_case(load_case);
-      std::optional<std::size_t> to = plan.slots.of_case(load_case + cases_before);
-      if (!from || !slots[*from] || !to) continue;
-      slots[*from]->shift_load_cases(cases_before);
-      moved[*to] = std::move(slots[*from]);
-    }
-    slots = std::move(moved);
-  }
-  plan_ = plan;
 }
 
 void results_gatherer::take(const numbered_line& numbered, const summary_line* partner) {
@@ -245,20 +236,21 @@ std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) co
 
 void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run) {
   if (parts.size() < 2) return;
-  std::vector<grid_extremes>& merged = parts.front().extremes_;
-  merged.resize(parts.front().grids_.rows.size());
-  constexpr std::size_t rows_per_run = 4096;
-  run((merged.size() + rows_per_run - 1) / rows_per_run, [&](std::size_t at) {
-    std::size_t end = std::min(merged.size(), (at + 1) * rows_per_run);
-    for (std::size_t p = 1; p < parts.size(); ++p) {
-      const std::vector<grid_extremes>& later = parts[p].extremes_;
-      for (std::size_t row = at * rows_per_run; row < std::min(end, later.size()); ++row) {
-        merged[row].widen(later[row]);
+  paged_rows<grid_extremes>& merged = parts.front().extremes_;
+  run(merged.pages(), [&](std::size_t p) {
+    std::unique_ptr<paged_rows<grid_extremes>::page>& ours = merged.page_at(p);
+    for (std::size_t later = 1; later < parts.size(); ++later) {
+      std::unique_ptr<paged_rows<grid_extremes>::page>& theirs = parts[later].extremes_.page_at(p);
+      if (!theirs) continue;
+      // A page that no part before reached is the later part's as it is.
+      if (!ours) {
+        ours = std::move(theirs);
+        continue;
       }
+      widen_rows(*ours, *theirs, merged.rows_of(p));
+      theirs.reset();
     }
   });
-  run(parts.size() - 1,
-      [&](std::size_t p) { std::vector<grid_extremes>().swap(parts[p + 1].extremes_); });
 }
 
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
@@ -268,13 +260,13 @@ std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
 }
 
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases) {
+                             load_case_table cases, const side_by_side& run) {
   results_overview overview;
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
-  std::vector<grid_extremes> extremes(grids.rows.size());
-  std::vector<std::array<double, envelope_count>> case_sizes(grids.rows.size());
+  reserve_in_huge_pages(overview.grids, grids.rows.size());
+  overview.grids.resize(grids.rows.size());
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
   for (results_gatherer& part : parts) {
     overview.force_lines += part.force_lines_;
@@ -287,24 +279,36 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
         merge_later(reducers[quantity][slot], part.reducers_[quantity][slot]);
       }
     }
-    if (part.first_combination_ != 0) note_case_sizes(extremes, case_sizes);
-    for (std::size_t row = 0; row < part.extremes_.size(); ++row) {
-      extremes[row].widen(part.extremes_[row]);
-    }
   }
-  if (parts.empty() || parts.back().first_combination_ == 0) note_case_sizes(extremes, case_sizes);
   overview.cases = cases.count() > 0 ? std::move(cases) : load_case_table(overview.load_cases, {});
   overview.slot_cases =
       slot_cases(overview.cases, parts.empty() ? curve_slot_map{} : parts.front().plan_.slots);
-  for (std::size_t row = 0; row < grids.rows.size(); ++row) {
-    grid_envelope grid{grids.rows[row],
-                       extremes[row],
-                       case_sizes[row],
-                       {same_value(case_sizes[row][0], grids.rows[row].bm1),
-                        same_value(case_sizes[row][1], grids.rows[row].shear1)}};
-    if (!grid.agrees[0] || !grid.agrees[1]) ++overview.disagreements;
-    overview.grids.push_back(grid);
-  }
+  // The grids' envelopes, a page of rows at a time side by side.
+  constexpr std::size_t page_rows = paged_rows<grid_extremes>::page_rows;
+  std::vector<std::size_t> disagreements((grids.rows.size() + page_rows - 1) / page_rows);
+  run_or_in_turn(run, disagreements.size(), [&](std::size_t p) {
+    std::span<grid_envelope> page =
+        std::span(overview.grids)
+            .subspan(p * page_rows)
+            .first(std::min(page_rows, grids.rows.size() - p * page_rows));
+    bool sized = false;  // the cases' sizes noted, before the combinations widen the envelopes
+    for (const results_gatherer& part : parts) {
+      if (part.first_combination_ != 0 && !sized) {
+        note_case_sizes(page);
+        sized = true;
+      }
+      widen_grids(page, part.extremes_, p);
+    }
+    if (!sized) note_case_sizes(page);
+    for (std::size_t row = 0; row < page.size(); ++row) {
+      grid_envelope& grid = page[row];
+      grid.file = grids.rows[p * page_rows + row];
+      grid.agrees = {same_value(grid.case_size[0], grid.file.bm1),
+                     same_value(grid.case_size[1], grid.file.shear1)};
+      if (!grid.agrees[0] || !grid.agrees[1]) ++disagreements[p];
+    }
+  });
+  for (std::size_t count : disagreements) overview.disagreements += count;
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     for (std::size_t slot = 0; slot < curve_slots; ++slot) {
       if (reducers[quantity][slot]) {
@@ -312,10 +316,10 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
       }
     }
   }
-  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+  run_or_in_turn(run, envelope_count, [&](std::size_t envelope) {
     overview.bands[envelope] =
         make_envelope_band(overview.grids, envelope, grids.x_axis.low, grids.x_axis.high, columns);
-  }
+  });
   return overview;
 }
 

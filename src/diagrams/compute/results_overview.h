@@ -23,6 +23,7 @@
 #include "diagrams/compute/envelope_band.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/compute/nice_axis.h"
+#include "diagrams/compute/paged_rows.h"
 #include "diagrams/compute/signed_envelope.h"
 #include "diagrams/compute/superposition.h"
 #include "results/absolute_values_out.h"
@@ -103,18 +104,15 @@ class results_gatherer {
   // Takes the next line of the part; the reason it cannot, or empty.
   std::string add(const summary_line& line);
   // The same for a line whose load case is known; the elements are then
-  // counted by whoever knows the cases, and given to renumber().
+  // counted by whoever knows the cases, and given to count_new_elements().
   std::string add(const summary_line& line, std::uint32_t load_case);
   // The load case of the line add() took last.
   std::uint32_t last_load_case() const { return last_load_case_; }
   // Takes an end-A line left without its end B at the end of the part.
   void finish();
-  // For a finished part whose load cases were numbered as if the file began
-  // with it, under a plan that kept every case up to the last that `plan`
-  // keeps: `cases_before` is what every element's cases come after, and
-  // `new_elements` the elements that no part before it met. The part then
-  // holds what it would under `plan` with the whole file's numbers.
-  void renumber(std::uint32_t cases_before, std::size_t new_elements, const gather_plan& plan);
+  // For lines added with their load cases: the part's elements that no part
+  // before it met.
+  void count_new_elements(std::size_t new_elements) { new_elements_ = new_elements; }
   // Takes the pair of combination `combination` (from 0) of an element.
   void add_combination(std::size_t combination, const element_pair& pair);
 
@@ -124,7 +122,7 @@ class results_gatherer {
  private:
   friend void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                                      load_case_table cases);
+                                      load_case_table cases, const side_by_side& run);
 
   struct numbered_line {
     summary_line line;
@@ -151,14 +149,15 @@ class results_gatherer {
   std::uint32_t load_cases_ = 0;
   std::uint64_t left_out_ = 0;
   std::array<largest_value, diagram_count> largest_{};
-  std::vector<grid_extremes> extremes_;  // per row of grids_, once a line came
+  paged_rows<grid_extremes> extremes_;  // per row of grids_
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers_;
 };
 
 // The overview of the whole file from its parts, in file order (the part of
 // the combinations last): what one gatherer over the whole file would give.
+// With `run`, its grids are merged side by side.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases = {});
+                             load_case_table cases = {}, const side_by_side& run = {});
 
 // Takes the grid extremes of the summary's parts into the first, in file
 // order, runs of grids side by side, so that merge_parts() has but one

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "diagrams/compute/huge_pages.h"
+
 namespace quorlan {
 
 namespace {
@@ -120,34 +122,44 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
   return layout;
 }
 
-layout_values values_on(const structure_layout& layout, const std::vector<member>& members,
-                        std::size_t quantity) {
-  std::size_t count = layout.member_list.size();
-  layout_values values;
+member_values values_of(const std::vector<member>& members, std::size_t quantity) {
+  std::size_t count = members.size();
+  member_values values;
   values.held.resize(count);
-  values.ends.resize(count * member_cases);
-  for (std::size_t k = 0; k < count; ++k) {
-    const member& each = members[layout.member_list[k].member];
+  std::uint32_t any = 0;
+  for (std::size_t m = 0; m < count; ++m) {
     for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (!each.holds(number)) continue;
-      values.held[k] |= 1U << (number - 1);
-      values.ends[(number - 1) * count + k] = each.values[number - 1][quantity];
+      if (members[m].holds(number)) values.held[m] |= 1U << (number - 1);
+    }
+    any |= values.held[m];
+  }
+  // Rows only for the slots held, which for a model of few cases are few.
+  std::size_t rows = 0;
+  for (std::uint32_t slot = 0; slot < member_cases; ++slot) {
+    if ((any >> slot & 1U) != 0) values.rows[slot] = rows++;
+  }
+  reserve_in_huge_pages(values.ends, count * rows);
+  values.ends.resize(count * rows);
+  for (std::size_t m = 0; m < count; ++m) {
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!values.has(m, number)) continue;
+      values.ends[values.rows[number - 1] * count + m] = members[m].values[number - 1][quantity];
     }
   }
   return values;
 }
 
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const layout_values& values, std::uint32_t number,
+                               const member_values& values, std::uint32_t number,
                                double pixels_per_value) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    if (!values.has(k, number)) continue;
+    if (!values.has(on.member, number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
-      double value = values.value(k, number, end);
+      double value = values.value(on.member, number, end);
       double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;

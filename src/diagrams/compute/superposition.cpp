@@ -27,14 +27,6 @@ void case_store::keep(const element_pair& pair, std::uint32_t load_case) {
     pairs_.push_back({pair, load_case});
 }
 
-void case_store::renumber(std::uint32_t count, std::vector<std::uint32_t> kept) {
-  kept_ = std::move(kept);
-  for (kept_pair& pair : pairs_) pair.load_case += count;
-  std::erase_if(pairs_, [&](const kept_pair& pair) {
-    return !std::binary_search(kept_.begin(), kept_.end(), pair.load_case);
-  });
-}
-
 superposition::superposition(const std::vector<const case_store*>& parts) {
   if (!parts.empty()) kept_ = parts.front()->kept_;
   id_table<std::size_t> index;  // an element's place in elements_, plus one

@@ -27,8 +27,6 @@ class case_store {
   // `kept`: the case numbers to keep, sorted.
   explicit case_store(std::vector<std::uint32_t> kept = {}) : kept_(std::move(kept)) {}
   void keep(const element_pair& pair, std::uint32_t load_case);
-  // Adds `count` to the load case of every pair, then keeps those of `kept`.
-  void renumber(std::uint32_t count, std::vector<std::uint32_t> kept);
 
  private:
   friend class superposition;

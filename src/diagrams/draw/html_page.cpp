@@ -1,5 +1,6 @@
 #include "diagrams/draw/html_page.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "diagrams/draw/page_script.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
+#include "diagrams/draw/run_each.h"
 #include "diagrams/draw/structure_script.h"
 #include "diagrams/draw/structure_svg.h"
 #include "results/fixed_outputs.h"
@@ -272,11 +274,13 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     append_case_choice(rest, overview);
     if (structure == nullptr || structure->along_x) {
       rest += "<div class=\"diagrams\">\n";
-      for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-        append_all(rest, "<figure><h2>", quantity_name(quantity), "</h2>");
-        append_diagram_svg(rest, overview, quantity, options.units);
-        rest += "</figure>\n";
-      }
+      std::array<std::string, diagram_count> figures;
+      run_each(options.jobs, diagram_count, [&](std::size_t quantity) {
+        append_all(figures[quantity], "<figure><h2>", quantity_name(quantity), "</h2>");
+        append_diagram_svg(figures[quantity], overview, quantity, options.units);
+        figures[quantity] += "</figure>\n";
+      });
+      for (const std::string& figure : figures) rest += figure;
       rest += "</div>\n";
     } else {
       append_line_diagrams(rest, overview, *structure, options.units);

@@ -7,6 +7,7 @@
 #include "diagrams/compute/structure_layout.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
+#include "diagrams/draw/run_each.h"
 
 namespace quorlan {
 
@@ -113,13 +114,13 @@ struct extreme_end {
 };
 
 void raise_extremes(std::array<extreme_end, 2>& extremes, const structure_layout& layout,
-                    std::size_t s, const layout_values& values, std::uint32_t number) {
+                    std::size_t s, const member_values& values, std::uint32_t number) {
   const view_segment& segment = layout.segments[s];
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    if (!values.has(k, number)) continue;
+    if (!values.has(on.member, number)) continue;
     for (element_end end : {element_end::a, element_end::b}) {
-      double value = values.value(k, number, end);
+      double value = values.value(on.member, number, end);
       if (!std::isfinite(value)) continue;
       extreme_end candidate{value, s, on, end, true};
       if (!extremes[0].found || value > extremes[0].value) extremes[0] = candidate;
@@ -170,7 +171,7 @@ group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t vi
 
 void append_group(std::string& out, const structure_layout& layout,
                   const std::vector<point>& normals, const std::vector<member>& members,
-                  const layout_values& values, std::string_view label, std::uint32_t number,
+                  const member_values& values, std::string_view label, std::uint32_t number,
                   std::size_t quantity, double scale, const group_budget& budget, bool shown) {
   std::string name = quantity_name(quantity);
   std::string_view colour = curve_colour(number - 1);
@@ -297,17 +298,25 @@ void append_structure_views(std::string& page, const std::vector<member>& member
   for (view_kind view : {view_kind::iso, view_kind::xz, view_kind::xy, view_kind::yz}) {
     if (std::find(drawn.begin(), drawn.end(), view) == drawn.end()) drawn.push_back(view);
   }
-  std::vector<structure_layout> layouts;
+  // The views' layouts, the quantities' values and the largest of them, side by side.
+  std::vector<structure_layout> layouts(drawn.size());
+  std::array<member_values, diagram_count> values;
+  std::array<double, diagram_count> largest{};
+  run_each(jobs, drawn.size() + diagram_count + 1, [&](std::size_t i) {
+    if (i == drawn.size() + diagram_count) {
+      largest = largest_magnitudes(members);
+    } else if (i >= drawn.size()) {
+      values[i - drawn.size()] = values_of(members, i - drawn.size());
+    } else {
+      bool beside = i < views.size() && views.size() > 1;
+      long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
+      layouts[i] = lay_out_structure(members, drawn[i], width, structure_height);
+    }
+  });
   std::size_t segments = 0;
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    bool beside = i < views.size() && views.size() > 1;
-    long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
-    layouts.push_back(lay_out_structure(members, drawn[i], width, structure_height));
-    segments += layouts.back().segments.size();
-  }
+  for (const structure_layout& layout : layouts) segments += layout.segments.size();
   std::size_t groups = std::max<std::size_t>(1, drawn_cases * diagram_count);
   group_budget budget = budget_for(segments, groups, drawn.size(), bytes);
-  std::array<double, diagram_count> largest = largest_magnitudes(members);
   page += "<section class=\"structure-views\"><h2>Structure</h2>";
   page += "<div class=\"picker\" role=\"group\" aria-label=\"diagram\">";
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
@@ -322,31 +331,29 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                chosen ? "true" : "false", "\">", view_name(view), "</button>");
   }
   page += "</div><div class=\"views\">";
+  std::vector<std::vector<point>> normals(layouts.size());
+  run_each(jobs, layouts.size(), [&](std::size_t i) { normals[i] = segment_normals(layouts[i]); });
+  // Every view's groups side by side, put on the page in order.
+  std::size_t per_view = diagram_count * slots.size();
+  std::vector<std::string> drawn_groups(layouts.size() * per_view);
+  run_each(jobs, drawn_groups.size(), [&](std::size_t g) {
+    const structure_layout& layout = layouts[g / per_view];
+    std::size_t quantity = g % per_view / slots.size();
+    std::size_t i = g % slots.size();
+    double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
+    append_group(drawn_groups[g], layout, normals[g / per_view], members, values[quantity],
+                 case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
+                 quantity == 0 && i == 0);
+  });
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const structure_layout& layout = layouts[i];
-    std::vector<point> normals = segment_normals(layout);
     append_all(page, "<svg class=\"structure", i < views.size() ? "" : " hidden", "\" data-view=\"",
                view_name(layout.view), "\" width=\"", layout.width, "\" height=\"", layout.height,
                "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
                "\" role=\"img\" aria-label=\"the structure in ", view_name(layout.view),
                "\"><text class=\"view-name\" x=\"", layout.width - 8,
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
-    for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-      double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
-      layout_values values = values_on(layout, members, quantity);
-      std::vector<std::string> groups(slots.size());
-      auto draw = [&](std::size_t i) {
-        append_group(groups[i], layout, normals, members, values,
-                     case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
-                     quantity == 0 && i == 0);
-      };
-      if (jobs != nullptr) {
-        jobs->run_parts(groups.size(), draw);
-      } else {
-        for (std::size_t i = 0; i < groups.size(); ++i) draw(i);
-      }
-      for (const std::string& group : groups) page += group;
-    }
+    for (std::size_t g = i * per_view; g < (i + 1) * per_view; ++g) page += drawn_groups[g];
     append_members(page, layout, members, budget);
     append_scale(page, layout, largest);
     page += "</svg>";

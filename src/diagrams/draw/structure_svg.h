@@ -22,8 +22,8 @@ namespace quorlan {
 // page's case selector shows one); `views`: the views shown first, beside
 // one another (the others are drawn too, for the page's view buttons);
 // `bytes`: about the most the views may take, which decides how many
-// members are drawn one by one or filled; with `jobs`, the load cases'
-// diagrams are drawn side by side.
+// members are drawn one by one or filled; with `jobs`, the views are laid
+// out and the load cases' diagrams drawn side by side.
 void append_structure_views(std::string& page, const std::vector<member>& members,
                             const load_case_table& cases, const std::vector<view_kind>& views,
                             std::size_t bytes, executor* jobs = nullptr);

@@ -61,7 +61,7 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
     if (failed) throw *failed;
     if (members != nullptr) members->sort_by_element();
     gatherer.finish();
-    gatherer.renumber(0, elements.size(), plan);
+    gatherer.count_new_elements(elements.size());
     std::vector<results_gatherer> parts;
     parts.reserve(2);
     parts.push_back(std::move(gatherer));

@@ -1,8 +1,9 @@
 // The pass over beam_summary.out. A large file is read once, in parts side
-// by side: each part numbers its load cases as if the file began with it,
-// and when all are read, the counts of the parts before it shift its
-// numbers to the whole file's; the parts' results are merged in file order,
-// so that the page is the same whatever the number of parts.
+// by side: a quick count of each part's end-A lines, element by element,
+// first tells every part how many cases of each element come before it, so
+// that each numbers its load cases as the whole file does; the parts'
+// results are merged in file order, so that the page is the same whatever
+// the number of parts.
 #pragma once
 
 #include <cstddef>

@@ -42,5 +42,24 @@ TEST(IdTable, HoldsWhatAMapHolds) {
   EXPECT_EQ(used, want.size());
 }
 
+// Room reserved for a count keeps what the table held, and filling it up to
+// that count does not grow it; less room does not shrink it.
+TEST(IdTable, ReservesRoomWithoutLosingWhatItHolds) {
+  id_table<std::int32_t> table;
+  for (std::int32_t id = 1; id <= 100; ++id) table[id * 9] = id;
+  table.reserve(10000);
+  std::size_t room = table.slots().size();
+  EXPECT_GE(room, 2u * 10000);
+  for (std::int32_t id = 101; id <= 10000; ++id) table[id * 9] = id;
+  table.reserve(50);
+  EXPECT_EQ(table.slots().size(), room);
+  ASSERT_EQ(table.size(), 10000u);
+  for (std::int32_t id = 1; id <= 10000; ++id) {
+    const std::int32_t* got = table.get(id * 9);
+    ASSERT_NE(got, nullptr) << id;
+    EXPECT_EQ(*got, id);
+  }
+}
+
 }  // namespace
 }  // namespace quorlan

@@ -29,8 +29,7 @@ TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
   EXPECT_EQ(layout.segments[0].pixels,
             (std::array<long, 4>{std::lround(left), level, std::lround(left + 10 * scale), level}));
   // The ordinates at 2 pixels a unit: from 0 to each end's value.
-  segment_ordinates at =
-      ordinates_on(layout, layout.segments[0], values_on(layout, beam, bm1), 1, 2);
+  segment_ordinates at = ordinates_on(layout, layout.segments[0], values_of(beam, bm1), 1, 2);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, 0}));
   EXPECT_EQ(at.high, (std::array<double, 2>{10, -20}));
 }
@@ -59,8 +58,7 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
   EXPECT_EQ(layout.member_list[3].at_end, 1);
   // Member 1: 4 and 2; member 2 seen from its end B: 3 and -6; members 3
   // and 4 at the second end: 7, 1, 1 and -8. The fill covers them all, and 0.
-  segment_ordinates at =
-      ordinates_on(layout, layout.segments[0], values_on(layout, members, bm1), 1, 1);
+  segment_ordinates at = ordinates_on(layout, layout.segments[0], values_of(members, bm1), 1, 1);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, -8}));
   EXPECT_EQ(at.high, (std::array<double, 2>{4, 7}));
 }

@@ -195,6 +195,27 @@ std::string first_element_twice(int load_cases, std::int32_t elements) {
   });
 }
 
+// `text` with the end-A lines of `element` laid out by hand: blanks for
+// every tab but the one behind z, which the reading by field needs to tell
+// the end, so that the quick count of end-A lines does not find them.
+std::string laid_out_by_hand(std::string text, std::int32_t element) {
+  std::string start = std::to_string(element) + " \t ";
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    summary_line line;
+    std::string_view line_text(text.data() + at, end - at);
+    if (line_text.starts_with(start) && read_summary_line(line_text, line) &&
+        line.end == element_end::a) {
+      int tabs = 0;
+      for (std::size_t i = at; i < end; ++i) {
+        if (text[i] == '\t' && ++tabs != 5) text[i] = ' ';
+      }
+    }
+    at = end + 1;
+  }
+  return text;
+}
+
 // The summary `text` read in one part, after checking that each number of
 // parts gives the same counts and page, the structure view's members too.
 results_overview read_as_one_part_reads(const std::string& text,
@@ -240,6 +261,8 @@ TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
       // 8 + 11 + 67 + 8 * 15 + 84 * 16 + 50 * 11 = 2,100 pairs.
       {"some elements per case", some_elements_per_case(16, 150), 2100 * 2, 149, 16},
       {"first element twice", first_element_twice(14, 50), 14 * 51 * 2, 50, 28},
+      {"end-A lines laid out by hand", laid_out_by_hand(case_by_case(24, 60), 7), 24 * 60 * 2 - 1,
+       60, 24},
   };
   for (const layout& each : layouts) {
     SCOPED_TRACE(each.name);
@@ -251,8 +274,8 @@ TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
   }
 }
 
-// A part read by rounds keeps the lines of the combinations' cases before
-// it knows its cases' numbers in the file.
+// Each part keeps the lines of the combinations' cases that it holds,
+// wherever in the file it starts.
 TEST(SummaryPass, FormsTheSameCombinationsInEveryLayout) {
   std::vector<load_combination> combinations(3);
   ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");

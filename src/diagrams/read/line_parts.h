@@ -1,0 +1,47 @@
+// A result file cut into parts that are read side by side, each of whole
+// lines: where the parts begin, and the first failure of a line in file
+// order once every part was read, numbered in the whole file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagrams/read/line_blocks.h"
+
+namespace quorlan {
+
+// The lines that start in bytes [begin, end) of a file.
+struct part_range {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+
+// What stops a part: a line that cannot be read, or the file itself.
+struct part_failure {
+  std::uint64_t line = 0;  // in the part, from 1; 0 for a failure of the file
+  std::string message;
+};
+
+// A part's end as its reader left it: its lines, and its failure if any.
+struct part_outcome {
+  std::uint64_t lines = 0;
+  std::optional<part_failure> failure;
+};
+
+// At most `count` parts of about equal size of the `size` bytes of `path`,
+// each but the first beginning at a line for which `begins` holds, so that
+// no part begins where the lines that belong together would be split.
+std::vector<part_range> cut_at_lines(const std::string& path, std::uint64_t size, std::size_t count,
+                                     const std::function<bool(std::string_view)>& begins);
+
+// The lines of `range`, read in large blocks.
+line_blocks open_part(const std::string& path, const part_range& range);
+
+// Throws the first failure of `parts`, in file order, as diagrams_failure.
+void throw_first_failure(const std::string& path, const std::vector<const part_outcome*>& parts);
+
+}  // namespace quorlan
