@@ -21,8 +21,8 @@ struct held_file {
 std::vector<held_file> hold_files(const std::filesystem::path& folder);
 
 // The seconds of the floor: `listing` read on one thread while `writers`
-// threads create `files` in the empty folder `into`. `threads` runs them,
-// made from a thread budget of `writers` processors.
+// threads create `files` in the empty folder `into`. `threads` runs them: at
+// least writers + 1 threads.
 double floor_seconds(const std::filesystem::path& listing, const std::vector<held_file>& files,
                      const std::filesystem::path& into, std::size_t writers, executor& threads);
 

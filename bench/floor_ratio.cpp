@@ -187,7 +187,10 @@ int run_floor_ratio(const std::vector<std::string>& args) {
     floor_options options = parse_options(args);
     std::size_t writers =
         options.cpus.empty() ? thread_budget::of_this_process().processors() : options.cpus.size();
-    executor threads{thread_budget(writers)};
+    // The listing is read on a thread of its own beside the writers, one
+    // writer included: a budget of one processor would run both on this
+    // thread, one after the other.
+    executor threads{thread_budget(std::max<std::size_t>(writers, 2))};
     for (const fs::path& listing : options.listings)
       measure_listing(options, listing, threads, writers);
     threads.join();
