@@ -6,6 +6,10 @@
 //     into one new file in the same folder) and the cost of creating as many
 //     empty files as quorlan wrote, and prints the times, their ratio, MB/s
 //     of listing, peak resident memory, bytes and a checksum.
+//   quorlan_bench floor LISTING... [--cpus LIST] [--runs N] [--quorlan PATH]
+//                       [--baseline PATH]
+//     quorlan on each listing against the floor of the same files (floor.h),
+//     as floor_ratio.h tells.
 //   quorlan_bench database [SIZE_MIB] [--elements N] [--runs R]
 //     runs quorlan on the listing without and with --database, in turns,
 //     and prints the best times and their ratio, and the database's size.
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "concurrency/thread_budget.h"
+#include "floor_ratio.h"
 #include "make_listing.h"
 #include "support/process_run.h"
 #include "text/format.h"
@@ -331,6 +336,9 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "differential") {
     return run_differential(args.size() > 1 ? std::stol(args[1]) : 2000000);
   }
+  if (!args.empty() && args[0] == "floor") {
+    return bench::run_floor_ratio({args.begin() + 1, args.end()});
+  }
   if (!args.empty() && args[0] == "numbers") {
     return run_numbers(args.size() > 1 ? std::stol(args[1]) : 1000000);
   }
@@ -338,6 +346,8 @@ int main(int argc, char** argv) {
     std::fprintf(
         stderr,
         "usage: quorlan_bench run [SIZE_MIB...] [--elements N] [--runs R] [--quorlan PATH]\n"
+        "       quorlan_bench floor LISTING... [--cpus LIST] [--runs N] [--quorlan PATH]\n"
+        "                           [--baseline PATH]\n"
         "       quorlan_bench database [SIZE_MIB] [--elements N] [--runs R] [--quorlan PATH]\n"
         "       quorlan_bench differential [COUNT]\n"
         "       quorlan_bench numbers [ROWS]\n");

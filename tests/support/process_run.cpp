@@ -101,6 +101,19 @@ cpu_set_t first_processor() {
   return one;
 }
 
+// The processors the child is pinned to; none when it is not.
+cpu_set_t child_processors(const process_request& request) {
+  if (request.one_processor) return first_processor();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : request.processors) {
+    if (cpu < 0 || cpu >= CPU_SETSIZE)
+      throw std::invalid_argument("process_run: no such processor");
+    CPU_SET(cpu, &set);
+  }
+  return set;
+}
+
 [[noreturn]] void run_child(const process_request& request, int input, const output_setup& out,
                             const output_setup& err, const cpu_set_t& processors,
                             const std::vector<char*>& argv) {
@@ -111,7 +124,7 @@ cpu_set_t first_processor() {
     rlimit limit{request.open_files, request.open_files};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
   }
-  if (request.one_processor && ::sched_setaffinity(0, sizeof processors, &processors) != 0) {
+  if (CPU_COUNT(&processors) > 0 && ::sched_setaffinity(0, sizeof processors, &processors) != 0) {
     ::_exit(125);
   }
   if (request.program.empty()) {
@@ -173,6 +186,10 @@ int exit_status(pid_t child, int seconds_limit, rusage& usage) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+double seconds_of(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 // Everything the child needs is opened before the fork, close-on-exec, so
@@ -182,10 +199,10 @@ process_result run_process(const process_request& request) {
   if (request.argv.empty() || request.err == output_to::pipe_read_once) {
     throw std::invalid_argument("process_run: no argv[0], or standard error on a pipe");
   }
+  cpu_set_t processors = child_processors(request);
   int input = input_file(request.input);
   output_setup out = set_up_output(request.out);
   output_setup err = set_up_output(request.err);
-  cpu_set_t processors = first_processor();
   std::vector<char*> argv;
   for (const std::string& argument : request.argv) {
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -206,6 +223,7 @@ process_result run_process(const process_request& request) {
   rusage usage{};
   result.status = exit_status(child, request.seconds_limit, usage);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   result.peak_rss_kib = usage.ru_maxrss;
   if (request.out != output_to::pipe_read_once) result.out = what_came(out);
   result.err = what_came(err);

@@ -1,8 +1,8 @@
 // Runs a program as a child process, as the tests and the benchmarks start
 // every program: its arguments, standard input and working folder set, where
-// asked pinned to one processor or held to a number of open files, its
+// asked pinned to processors or held to a number of open files, its
 // standard output and error kept or sent where asked, and its exit status,
-// time and peak memory returned.
+// time, processor time and peak memory returned.
 #pragma once
 
 #include <sys/resource.h>
@@ -29,17 +29,19 @@ struct process_request {
   std::string input{};            // all of standard input
   output_to out = output_to::kept;
   output_to err = output_to::kept;
-  bool one_processor = false;  // pinned to the first processor this process may use
-  rlim_t open_files = 0;       // limit on open files, when not 0
-  int seconds_limit = 0;       // killed after that many seconds, when not 0
+  bool one_processor = false;     // pinned to the first processor this process may use
+  std::vector<int> processors{};  // else pinned to these, when not empty
+  rlim_t open_files = 0;          // limit on open files, when not 0
+  int seconds_limit = 0;          // killed after that many seconds, when not 0
 };
 
 struct process_result {
-  int status = -1;        // exit status; -1 when it did not exit normally or in time
-  std::string out;        // standard output when kept (its first line, through a pipe)
-  std::string err;        // standard error when kept
-  double seconds = 0;     // from its start to its end
-  long peak_rss_kib = 0;  // its peak resident memory
+  int status = -1;         // exit status; -1 when it did not exit normally or in time
+  std::string out;         // standard output when kept (its first line, through a pipe)
+  std::string err;         // standard error when kept
+  double seconds = 0;      // from its start to its end
+  double cpu_seconds = 0;  // its user and system time
+  long peak_rss_kib = 0;   // its peak resident memory
 };
 
 // Runs `request` to its end. Exit status 125: the child could not be set

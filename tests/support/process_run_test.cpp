@@ -3,6 +3,7 @@
 #include "support/process_run.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +14,18 @@ namespace quorlan::testing {
 namespace {
 
 process_request shell(const std::string& script) { return {.argv = {"sh", "-c", script}}; }
+
+// Up to `count` of the processors this process may run on.
+std::vector<int> first_processors(std::size_t count) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ::sched_getaffinity(0, sizeof allowed, &allowed);
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE && processors.size() < count; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+  }
+  return processors;
+}
 
 TEST(ProcessRun, KeepsWhatTheProgramReadsAndWrites) {
   struct row {
@@ -63,6 +76,9 @@ TEST(ProcessRun, RunsInItsFolderOnItsProcessorsWithItsFileLimit) {
   process_request pinned = shell("nproc");
   pinned.one_processor = true;
   EXPECT_EQ(run_process(pinned).out, "1\n");
+  process_request listed = shell("nproc");
+  listed.processors = first_processors(2);
+  EXPECT_EQ(run_process(listed).out, std::to_string(listed.processors.size()) + "\n");
   process_request limited = shell("ulimit -n");
   limited.open_files = 40;
   EXPECT_EQ(run_process(limited).out, "40\n");
@@ -74,6 +90,13 @@ TEST(ProcessRun, EndsAProgramThatOutlivesItsLimit) {
   process_result run = run_process(slow);
   EXPECT_EQ(run.status, -1);
   EXPECT_LT(run.seconds, 10);
+}
+
+TEST(ProcessRun, CountsTheProcessorTimeOfTheChild) {
+  process_result idle = run_process(shell("sleep 0.2"));
+  process_result busy = run_process(shell("i=0; while [ $i -lt 300000 ]; do i=$((i+1)); done"));
+  EXPECT_LT(idle.cpu_seconds, 0.1);
+  EXPECT_GT(busy.cpu_seconds, 0.05);
 }
 
 }  // namespace
