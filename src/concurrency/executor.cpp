@@ -249,6 +249,13 @@ void executor::schedule(std::function<void()> task) {
   queued_.notify_one();
 }
 
+void executor::schedule_work(std::function<void()> task) {
+  schedule([task = std::move(task)] {
+    name_thread(worker_name);
+    task();
+  });
+}
+
 void executor::schedule_first(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);

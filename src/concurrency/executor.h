@@ -9,7 +9,8 @@
 //
 // No job waits for work queued behind it: a lane's waiter runs the lane's
 // jobs itself when no worker is running them, the caller of run_parts() takes
-// parts too, and only threads outside the executor wait for room.
+// parts too, the taker of ordered work (ordered_work.h) runs what no worker
+// has begun, and only threads outside the executor wait for room.
 #pragma once
 
 #include <atomic>
@@ -29,6 +30,7 @@
 namespace quorlan {
 
 class executor;
+class ordered_work;
 
 // Jobs run one after another in the order they are posted, on whichever
 // worker is free, beside the thread that posts them.
@@ -111,11 +113,14 @@ class executor {
 
  private:
   friend class lane;
+  friend class ordered_work;
   struct parts_run;
   // Work side by side goes last; a lane's turn and the parts that a caller
   // waits for go first: others wait on them.
   void schedule(std::function<void()> task);
   void schedule_first(std::function<void()> task);
+  // schedule(), for a task that runs as a plain worker, not as a lane.
+  void schedule_work(std::function<void()> task);
   void serve();
 
   const std::size_t worker_count_;

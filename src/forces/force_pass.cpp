@@ -1,10 +1,13 @@
 #include "forces/force_pass.h"
 
 #include <algorithm>
+#include <deque>
+#include <exception>
 #include <memory>
 #include <vector>
 
 #include "concurrency/object_pool.h"
+#include "concurrency/ordered_work.h"
 #include "forces/force_batch.h"
 #include "listing/section_scan.h"
 
@@ -15,13 +18,14 @@ namespace {
 // Large enough that handing a batch over costs little, small enough that
 // the batches in flight stay a few megabytes.
 constexpr std::size_t batch_row_bytes = std::size_t{256} << 10;
-// Each batch in flight holds about six times its rows in results.
-constexpr std::size_t most_batches_in_flight = 12;
+// Each batch in flight holds about six times its rows in results; more
+// than this only hold memory, since the batches are added to the files one
+// at a time.
+constexpr std::size_t most_batches_in_flight = 8;
 
-// The scan copies rows into batches; workers write them; the batches are
-// then added to the files in listing order, on a lane of their own, so that
-// the scan only reads. A batch's commit is posted only once it and every
-// batch before it are written, so no commit waits for a worker.
+// The scan copies rows into batches; workers write them; the scanning
+// thread adds them to the files in listing order between reads, when their
+// turn comes, so that the files' buffers stay on one thread.
 class force_pipeline {
  public:
   force_pipeline(const force_pass_io& io, const element_table& elements, grid_table& node,
@@ -32,7 +36,7 @@ class force_pipeline {
         model_(elements, node),
         pool_(std::min(2 * jobs.threads(), most_batches_in_flight)),
         files_by_definition_(elements.size(), element_files::no_files),
-        committer_(jobs.make_lane("quorlan-commit")) {}
+        writes_(jobs) {}
 
   // Titles are echoed when their batch reaches the files, so that a run
   // that stops shows only the titles met before the row that stopped it.
@@ -69,22 +73,46 @@ class force_pipeline {
   std::uint64_t finish() {
     take_titles();
     if (batch_ != nullptr) hand_in();
-    drain();
+    while (!written_.empty()) commit_oldest();
+    io_.writer.wait_idle();
     io_.force = values_;
     return force_lines_;
   }
 
-  // After the scan failed: what was handed in still reaches the files, and
-  // a failure among it comes first in the listing.
-  void abandon() { drain(); }
+  // After the scan failed: what was handed in still reaches the files
+  // (unless a batch failed first), and a failure among it comes first in
+  // the listing. Then every write that borrows a batch is waited for, so
+  // that every batch is back in the pool before the pool goes.
+  void abandon() {
+    std::exception_ptr failure;
+    try {
+      while (!written_.empty() && !failed_) commit_oldest();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    while (!written_.empty()) drop_oldest();
+    io_.writer.wait_idle();
+    if (failure) std::rethrow_exception(failure);
+  }
 
  private:
   force_batch& current() {
     if (batch_ == nullptr) {
-      batch_ = pool_.take();
+      batch_ = next_batch();
       batch_->clear_rows();
     }
     return *batch_;
+  }
+
+  // A batch from the pool; while none is left, the written batches are
+  // added to the files, which lets their batches go once written out.
+  std::unique_ptr<force_batch> next_batch() {
+    for (;;) {
+      commit_written();
+      if (std::unique_ptr<force_batch> batch = pool_.try_take()) return batch;
+      if (written_.empty()) return pool_.take();
+      commit_oldest();
+    }
   }
 
   void take_titles() {
@@ -94,38 +122,50 @@ class force_pipeline {
   }
 
   // Each batch handed in is written on a worker, then added to the files
-  // by one commit, in order.
+  // by this thread, in order.
   void hand_in() {
-    auto lent = std::make_shared<lent_batch>(pool_, std::move(batch_));
-    committer_.post_after(
-        [this, lent] {
-          // Guessed starting values; a batch whose rows all carry every
-          // field does not depend on them.
-          write_batch(*lent->batch, force_line{}, model_);
-        },
-        [this, lent] {
-          // Nothing after a failure reaches the files.
-          if (!committer_.failed()) add_to_files(*lent->batch, lent);
-        });
-    // A batch that failed ends the run; the scan need not go on.
-    if (committer_.failed()) committer_.wait();
+    force_batch* batch = batch_.get();
+    writes_.post([this, batch] {
+      // Guessed starting values; a batch whose rows all carry every
+      // field does not depend on them.
+      write_batch(*batch, force_line{}, model_);
+    });
+    written_.push_back(std::move(batch_));
+    commit_written();
   }
 
-  // Waits for every commit, then for the writes that borrow the batches, so
-  // that every batch is back in the pool before the pool goes.
-  void drain() {
-    std::exception_ptr failure;
+  // Adds every batch to the files whose turn has come and that is written.
+  void commit_written() {
+    while (!written_.empty() && writes_.oldest_done()) commit_oldest();
+  }
+
+  // Nothing after a failure reaches the files: a batch that failed ends the run.
+  void commit_oldest() {
+    failed_ = true;
+    auto lent = std::make_shared<lent_batch>(pool_, take_front());
+    writes_.take_oldest();
+    add_to_files(*lent->batch, lent);
+    failed_ = false;
+  }
+
+  void drop_oldest() {
+    std::unique_ptr<force_batch> batch = take_front();
     try {
-      committer_.wait();
+      writes_.take_oldest();
     } catch (...) {
-      failure = std::current_exception();
+      // Dropped: the failure met first is the one told.
     }
-    io_.writer.wait_idle();
-    if (failure) std::rethrow_exception(failure);
+    pool_.give_back(std::move(batch));
+  }
+
+  std::unique_ptr<force_batch> take_front() {
+    std::unique_ptr<force_batch> batch = std::move(written_.front());
+    written_.pop_front();
+    return batch;
   }
 
   // A batch whose text the writer writes without a copy: it goes back to
-  // the pool when the last job or write that holds it is done.
+  // the pool when the last write that holds it is done.
   struct lent_batch {
     lent_batch(object_pool<force_batch>& to, std::unique_ptr<force_batch> lent)
         : pool(to), batch(std::move(lent)) {}
@@ -189,10 +229,11 @@ class force_pipeline {
   std::string echoed_titles_;  // met since the last rows
   object_pool<force_batch> pool_;
   std::unique_ptr<force_batch> batch_;
-  // Used by whichever thread adds batches to the files.
+  std::deque<std::unique_ptr<force_batch>> written_;  // handed in, oldest first
+  bool failed_ = false;  // a batch failed to be written or added to the files
   std::vector<std::uint32_t> files_by_definition_;
   std::vector<element_files::line> element_lines_;
-  lane& committer_;
+  ordered_work writes_;  // last: it goes first, with the work that uses the batches
 };
 
 }  // namespace
