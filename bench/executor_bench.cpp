@@ -3,11 +3,12 @@
 //   quorlan_executor_bench [SIZE_MIB] [--runs R]
 // A serial scan copies SIZE_MIB (default 128) of generated force rows into
 // 256 KiB batches; each batch's rows are read and their lines written as the
-// force pass does, side by side; a serial stage takes the batches in order
-// and checksums what they wrote. At most as many batches are in flight as
-// the force pass lets. For 1, 2 and all processors (a child process pinned to
-// them each), both are run R times (default 7) in turns, and the best and
-// median seconds of each, their ratio and the peak threads of each printed.
+// force pass does, side by side; the batches are taken in order and what
+// they wrote checksummed: on the executor by the scanning thread between
+// cuts, as the force pass adds them to the files, on oneTBB by a serial
+// stage. At most as many batches are in flight as the force pass lets. For 1, 2 and all processors
+// (a child process pinned to them each), both are run R times (default 7) in turns, and the best
+// and median seconds of each, their ratio and the peak threads of each printed.
 #include <sched.h>
 #include <sys/wait.h>
 #include <tbb/global_control.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -30,6 +32,7 @@
 
 #include "concurrency/executor.h"
 #include "concurrency/object_pool.h"
+#include "concurrency/ordered_work.h"
 #include "listing/force_rows.h"
 #include "results/fixed_outputs.h"
 #include "results/force_lines.h"
@@ -40,7 +43,7 @@ namespace {
 
 // As the force pass cuts and bounds its batches.
 constexpr std::size_t batch_row_bytes = std::size_t{256} << 10;
-constexpr std::size_t most_batches_in_flight = 12;
+constexpr std::size_t most_batches_in_flight = 8;
 constexpr std::size_t grid_count = 4096;
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -162,28 +165,60 @@ struct work {
   std::size_t processors;
 };
 
-// As the force pass hands batches to its committer. The threads are started
-// before the clock, as oneTBB's are after its first run.
+// As the force pass hands batches in: each is written on a worker and taken
+// back by this thread, in order, between cuts, once done or when no batch is
+// left to cut into.
+class scan_and_commit {
+ public:
+  scan_and_commit(executor& jobs, std::size_t processors, run_result& result)
+      : pool_(batches_in_flight(processors)), writes_(jobs), result_(result) {}
+
+  void run(const work& w) {
+    for (std::size_t at = 0; at < w.rows.size();) {
+      std::unique_ptr<batch> b = next_batch();
+      cut_batch(w.rows, at, *b);
+      batch* cut = b.get();
+      writes_.post([&w, cut] { write_batch(*cut, w.grids); });
+      written_.push_back(std::move(b));
+      commit_written();
+    }
+    while (!written_.empty()) commit_oldest();
+  }
+
+ private:
+  std::unique_ptr<batch> next_batch() {
+    for (;;) {
+      commit_written();
+      if (std::unique_ptr<batch> b = pool_.try_take()) return b;
+      if (written_.empty()) return pool_.take();
+      commit_oldest();
+    }
+  }
+
+  void commit_written() {
+    while (!written_.empty() && writes_.oldest_done()) commit_oldest();
+  }
+
+  void commit_oldest() {
+    writes_.take_oldest();
+    result_.checksum = add_to_checksum(result_.checksum, *written_.front());
+    pool_.give_back(std::move(written_.front()));
+    written_.pop_front();
+  }
+
+  object_pool<batch> pool_;
+  std::deque<std::unique_ptr<batch>> written_;  // handed in, oldest first
+  ordered_work writes_;                         // last: it goes first
+  run_result& result_;
+};
+
+// The threads are started before the clock, as oneTBB's are after its first run.
 run_result on_executor(const work& w) {
   run_result result;
   std::size_t threads_before = threads_of_process();
   executor jobs(thread_budget(w.processors));
-  lane& committer = jobs.make_lane("bench-commit");
-  object_pool<batch> pool(batches_in_flight(w.processors));
   auto start = std::chrono::steady_clock::now();
-  struct lent_batch {
-    object_pool<batch>& pool;
-    std::unique_ptr<batch> lent;
-    ~lent_batch() { pool.give_back(std::move(lent)); }
-  };
-  for (std::size_t at = 0; at < w.rows.size();) {
-    auto lent = std::make_shared<lent_batch>(pool, pool.take());
-    cut_batch(w.rows, at, *lent->lent);
-    committer.post_after(
-        [&w, lent] { write_batch(*lent->lent, w.grids); },
-        [&result, lent] { result.checksum = add_to_checksum(result.checksum, *lent->lent); });
-  }
-  committer.wait();
+  scan_and_commit(jobs, w.processors, result).run(w);
   result.seconds = seconds_since(start);
   // The workers stay until the join; TBB's, kept after a run, are not counted.
   result.threads = threads_of_process() - threads_before + 1;

@@ -38,64 +38,9 @@ void lane::post(std::function<void()> job) {
   owner_.schedule_first([this] { serve(); });
 }
 
-void lane::post_after(std::function<void()> work, std::function<void()> then) {
-  if (!owner_.has_workers()) {
-    try {
-      work();
-    } catch (...) {
-      run_job([failure = std::current_exception()] { std::rethrow_exception(failure); });
-      return;
-    }
-    run_job(then);
-    return;
-  }
-  std::uint64_t number;
-  {
-    std::lock_guard lock(mutex_);
-    number = oldest_pending_ + pending_.size();
-    pending_.push_back({std::move(then), nullptr, false});
-  }
-  owner_.schedule([this, number, work = std::move(work)]() mutable {
-    std::exception_ptr failure;
-    try {
-      name_thread(worker_name);
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // What the work holds is let go before a waiter may find the lane idle.
-    work = nullptr;
-    work_done(number, failure);
-  });
-}
-
-// Moves the `then` of every work done whose elders are done to the jobs.
-void lane::work_done(std::uint64_t number, std::exception_ptr failure) {
-  std::unique_lock lock(mutex_);
-  pending_work& done = pending_[number - oldest_pending_];
-  done.done = true;
-  done.failure = failure;
-  bool added = false;
-  for (; !pending_.empty() && pending_.front().done; pending_.pop_front(), ++oldest_pending_) {
-    pending_work& next = pending_.front();
-    if (next.failure) {
-      jobs_.push_back([failed = next.failure] { std::rethrow_exception(failed); });
-    } else {
-      jobs_.push_back(std::move(next.then));
-    }
-    added = true;
-  }
-  if (!added) return;
-  idle_.notify_all();
-  if (running_ || scheduled_) return;
-  scheduled_ = true;
-  lock.unlock();
-  owner_.schedule_first([this] { serve(); });
-}
-
 void lane::wait() {
   std::unique_lock lock(mutex_);
-  while (running_ || !jobs_.empty() || !pending_.empty()) {
+  while (running_ || !jobs_.empty()) {
     // Nobody runs the lane now: its turn may lie behind work that waits.
     if (!running_ && !jobs_.empty()) {
       run_front(lock);
@@ -241,19 +186,15 @@ void executor::join() {
   }
 }
 
-void executor::schedule(std::function<void()> task) {
+void executor::schedule_work(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back([task = std::move(task)] {
+      name_thread(worker_name);
+      task();
+    });
   }
   queued_.notify_one();
-}
-
-void executor::schedule_work(std::function<void()> task) {
-  schedule([task = std::move(task)] {
-    name_thread(worker_name);
-    task();
-  });
 }
 
 void executor::schedule_first(std::function<void()> task) {

@@ -16,7 +16,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -40,14 +39,8 @@ class lane {
   lane& operator=(const lane&) = delete;
 
   void post(std::function<void()> job);
-  // Runs `work` on a worker (at once without one), then posts `then` to
-  // the lane once this work and all handed in before it are done, so that
-  // work done side by side is used in the order it was handed in. A failure
-  // of `work` is thrown on the lane in place of `then`.
-  void post_after(std::function<void()> work, std::function<void()> then);
-  // Returns when every job posted (and every work handed in) has run,
-  // throwing the first failure of a job since the last wait(). Later jobs
-  // still run after a failure.
+  // Returns when every job posted has run, throwing the first failure of a
+  // job since the last wait(). Later jobs still run after a failure.
   void wait();
   // wait(), for work whose failure gives way to one already met.
   void drain();
@@ -59,24 +52,15 @@ class lane {
  private:
   friend class executor;
   lane(executor& owner, const char* name) : owner_(owner), name_(name) {}
-  // Work handed in by post_after(), oldest first, until its `then` is posted.
-  struct pending_work {
-    std::function<void()> then;
-    std::exception_ptr failure;
-    bool done = false;
-  };
   void run_job(const std::function<void()>& job);
   void run_front(std::unique_lock<std::mutex>& lock);
   void serve();
-  void work_done(std::uint64_t number, std::exception_ptr failure);
 
   executor& owner_;
   const char* name_;
   std::mutex mutex_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
-  std::deque<pending_work> pending_;
-  std::uint64_t oldest_pending_ = 0;  // the number of pending_.front()
   bool running_ = false;
   bool scheduled_ = false;  // a turn for it is queued on the executor
   std::exception_ptr failure_;
@@ -115,12 +99,11 @@ class executor {
   friend class lane;
   friend class ordered_work;
   struct parts_run;
-  // Work side by side goes last; a lane's turn and the parts that a caller
-  // waits for go first: others wait on them.
-  void schedule(std::function<void()> task);
-  void schedule_first(std::function<void()> task);
-  // schedule(), for a task that runs as a plain worker, not as a lane.
+  // Work side by side goes last, run as a plain worker, not as a lane; a
+  // lane's turn and the parts that a caller waits for go first: others wait
+  // on them.
   void schedule_work(std::function<void()> task);
+  void schedule_first(std::function<void()> task);
   void serve();
 
   const std::size_t worker_count_;

@@ -1,13 +1,11 @@
-// The executor: lanes keep their order, parts all run, work done side by
-// side is used in order, and every failure reaches the thread that waits,
-// on any number of workers, none included.
+// The executor: lanes keep their order, parts all run, and every failure
+// reaches the thread that waits, on any number of workers, none included.
 #include "concurrency/executor.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -191,56 +189,6 @@ TEST(Executor, RunsPartsFromInsideALaneJob) {
     rounds.wait();
     EXPECT_EQ(calls, std::vector<int>(64, 1));
   });
-}
-
-TEST(Executor, UsesWorkDoneSideBySideInTheOrderItWasHandedIn) {
-  on_each_executor([](executor& jobs) {
-    lane& commits = jobs.make_lane("quorlan-test");
-    std::vector<int> results(200, 0);
-    std::vector<int> used;
-    for (int i = 0; i < 200; ++i) {
-      commits.post_after(
-          [&results, i] {
-            // Early work takes longest, so later work is done first.
-            std::this_thread::sleep_for(std::chrono::microseconds((20 - i % 20) * 20));
-            results[i] = i * i;
-          },
-          [&results, &used, i] {
-            EXPECT_EQ(results[i], i * i);
-            used.push_back(i);
-          });
-    }
-    commits.wait();
-    ASSERT_EQ(used.size(), 200u);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(used[i], i);
-  });
-}
-
-TEST(Executor, ThrowsTheFailureOfWorkDoneSideBySideOnItsLaneInOrder) {
-  for (std::size_t processors : processor_counts) {
-    for (const failure_kind& kind : failure_kinds) {
-      SCOPED_TRACE(std::to_string(processors) + " processors, " + kind.name);
-      executor jobs{thread_budget(processors)};
-      lane& commits = jobs.make_lane("quorlan-test");
-      std::vector<int> used;
-      for (int i = 0; i < 50; ++i) {
-        commits.post_after(
-            [&kind, i] {
-              if (i == 20) kind.raise();
-              if (i == 30) throw grid_not_found(30, 0, 7, 'A');
-            },
-            [&used, i] { used.push_back(i); });
-      }
-      std::exception_ptr failure = thrown_by([&] { commits.wait(); });
-      ASSERT_NE(failure, nullptr) << "the failure was lost";
-      EXPECT_TRUE(kind.is_it(failure));
-      // Every other piece of work was used, in order.
-      ASSERT_EQ(used.size(), 48u);
-      for (std::size_t i = 0; i < used.size(); ++i)
-        EXPECT_EQ(used[i], static_cast<int>(i < 20 ? i : i < 29 ? i + 1 : i + 2));
-      jobs.join();
-    }
-  }
 }
 
 }  // namespace
