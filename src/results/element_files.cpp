@@ -30,8 +30,10 @@ namespace {
 // Large models write a round on several threads, each taking at least this
 // many files.
 constexpr std::size_t files_per_writer = 2048;
-// More shares than this gain nothing.
-constexpr std::size_t most_shares = 8;
+// More shares than this gain no time: threads that open and close files at
+// once queue for the process's table of descriptors, and at 100,000
+// elements eight of them spent twice the system time of four.
+constexpr std::size_t most_shares = 4;
 
 }  // namespace
 
