@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -24,6 +25,17 @@ std::size_t threads_now() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& each : std::filesystem::directory_iterator("/proc/self/task"))
     ++count;
+  return count;
+}
+
+// The threads once those that were joined have left: a thread's exit
+// wakes its joiner a moment before the thread leaves /proc.
+std::size_t threads_after_joining(std::size_t expected) {
+  std::size_t count = threads_now();
+  for (int tries = 0; count != expected && tries < 200; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    count = threads_now();
+  }
   return count;
 }
 
@@ -91,7 +103,7 @@ TEST(Executor, HasAWorkerForEachProcessorAndNoneOnOne) {
     EXPECT_EQ(threads_now(), before + workers);
     EXPECT_EQ(jobs.has_workers(), processors > 1);
     jobs.join();
-    EXPECT_EQ(threads_now(), before);
+    EXPECT_EQ(threads_after_joining(before), before);
   }
 }
 
