@@ -1,9 +1,5 @@
 #include "diagrams/read/envelope_file.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstddef>
 
 #include "diagrams/diagrams_failure.h"
@@ -59,14 +55,7 @@ std::vector<envelope_line> read_whole(const std::string& path) {
 
 std::vector<envelope_line> read_envelopes(executor& jobs, const std::string& path,
                                           std::size_t parts_asked) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
-  std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-  // One part a processor: the caller's thread only hands out work besides.
-  std::size_t processors = jobs.threads() == 1 ? 1 : jobs.threads() - 1;
-  std::size_t count = parts_asked != 0
-                          ? parts_asked
-                          : std::clamp<std::uint64_t>(size / smallest_part, 1, processors);
+  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
   if (count == 1 || size == 0) return read_whole(path);
   std::vector<part_range> ranges =
       cut_at_lines(path, size, count, [](std::string_view) { return true; });

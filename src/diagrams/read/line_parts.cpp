@@ -1,5 +1,10 @@
 #include "diagrams/read/line_parts.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include "diagrams/diagrams_failure.h"
 
 namespace quorlan {
@@ -25,6 +30,19 @@ std::uint64_t part_start(const std::string& path, std::uint64_t target, std::uin
 }
 
 }  // namespace
+
+part_plan plan_parts(const executor& jobs, const std::string& path, std::size_t parts_asked,
+                     std::uint64_t smallest_part) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
+  part_plan plan;
+  plan.size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+  std::size_t processors = jobs.threads() == 1 ? 1 : jobs.threads() - 1;
+  plan.count = parts_asked != 0
+                   ? parts_asked
+                   : std::clamp<std::uint64_t>(plan.size / smallest_part, 1, processors);
+  return plan;
+}
 
 std::vector<part_range> cut_at_lines(const std::string& path, std::uint64_t size, std::size_t count,
                                      const std::function<bool(std::string_view)>& begins) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "concurrency/executor.h"
 #include "diagrams/read/line_blocks.h"
 
 namespace quorlan {
@@ -31,6 +32,19 @@ struct part_outcome {
   std::uint64_t lines = 0;
   std::optional<part_failure> failure;
 };
+
+// The size of a file to read in parts (0 when it is not a regular file)
+// and how many parts to read it in.
+struct part_plan {
+  std::uint64_t size = 0;
+  std::size_t count = 1;
+};
+
+// `parts_asked` parts when it is not 0, else one for each `smallest_part`
+// bytes, at most one a processor: the caller's thread only hands out work
+// besides. Throws diagrams_failure when `path` cannot be looked at.
+part_plan plan_parts(const executor& jobs, const std::string& path, std::size_t parts_asked,
+                     std::uint64_t smallest_part);
 
 // At most `count` parts of about equal size of the `size` bytes of `path`,
 // each but the first beginning at a line for which `begins` holds, so that

@@ -1,10 +1,7 @@
 #include "diagrams/read/summary_pass.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -240,14 +237,7 @@ results_overview read_summary(executor& jobs, const std::string& path, const gri
                               std::size_t columns, csv_table* csv, std::size_t parts_asked,
                               const std::vector<load_combination>& combinations,
                               member_table* members) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) throw file_failure(path, errno);
-  std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
-  // One part a processor: the caller's thread only hands out work besides.
-  std::size_t processors = jobs.threads() == 1 ? 1 : jobs.threads() - 1;
-  std::size_t count = parts_asked != 0
-                          ? parts_asked
-                          : std::clamp<std::uint64_t>(size / smallest_part, 1, processors);
+  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
   if (csv != nullptr || size == 0) count = 1;
   gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, {})};
   std::optional<std::vector<results_gatherer>> parts;
