@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "results/absolute_values_out.h"
 #include "results/force_lines.h"
+#include "support/beside_work.h"
 #include "support/scratch_run.h"
 #include "version.h"
 
@@ -231,14 +231,14 @@ TEST(QuorlanDiagrams, WritesIntoAFifo) {
   write_results(dir, summary);
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
   std::string received;
-  std::thread reader([&] {
+  testing::beside_work reader([&] {
     std::ifstream in(dir.file("fifo"), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     received = text.str();
   });
   process_result run = run_diagrams({"-o", "fifo"}, dir.path());
-  reader.join();
+  reader.wait();
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(received.starts_with("<!DOCTYPE html>"));
   EXPECT_TRUE(received.ends_with("</html>\n")) << received.substr(received.size() - 20);

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/beside_work.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -64,7 +64,7 @@ TEST(ListingReader, ReadsACopyOfAPipeFromItsStartAgain) {
   std::string text = "one\n" + std::string(3 * listing_reader::default_block_size, 'x') + "\nlast";
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::thread writer([&] {
+  testing::beside_work writer([&] {
     for (std::string_view left = text; !left.empty();) {
       ssize_t written = ::write(ends[1], left.data(), left.size());
       if (written <= 0) break;
@@ -74,7 +74,7 @@ TEST(ListingReader, ReadsACopyOfAPipeFromItsStartAgain) {
   });
   listing_reader reader;
   bool opened = reader.open_copy_of(ends[0]);
-  writer.join();
+  writer.wait();
   ::close(ends[0]);
   ::unsetenv("TMPDIR");
   ASSERT_TRUE(opened) << std::strerror(reader.open_error());

@@ -13,8 +13,8 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "support/beside_work.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
@@ -177,14 +177,14 @@ TEST(SafeOutput, WritesAFifoInPlace) {
   std::string fifo = dir.file("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string received;
-  std::thread reader([&] {
+  testing::beside_work reader([&] {
     std::ifstream in(fifo, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     received = text.str();
   });
   EXPECT_EQ(write_whole(fifo, "a page\n"), 0);
-  reader.join();
+  reader.wait();
   EXPECT_EQ(received, "a page\n");
   EXPECT_TRUE(S_ISFIFO(status_of(fifo).st_mode));
   EXPECT_EQ(names_in(dir.path()), "fifo");
