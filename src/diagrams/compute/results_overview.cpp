@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "concurrency/run_each.h"
 #include "diagrams/compute/huge_pages.h"
 #include "results/fixed_outputs.h"
 
@@ -50,16 +51,6 @@ void note_case_sizes(std::span<grid_envelope> grids) {
       grid.case_size[envelope] = grid.summary.forces[envelope].size();
     }
   }
-}
-
-// `run`, or one call after another without it.
-void run_or_in_turn(const side_by_side& run, std::size_t count,
-                    const std::function<void(std::size_t)>& work) {
-  if (run) {
-    run(count, work);
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) work(i);
 }
 
 template <class Rows, class Later>
@@ -234,10 +225,10 @@ std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) co
   return plan_.slots.of_combination(load_case - first_combination_);
 }
 
-void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run) {
+void merge_grid_extremes(std::vector<results_gatherer>& parts, executor* jobs) {
   if (parts.size() < 2) return;
   paged_rows<grid_extremes>& merged = parts.front().extremes_;
-  run(merged.pages(), [&](std::size_t p) {
+  run_each(jobs, merged.pages(), [&](std::size_t p) {
     std::unique_ptr<paged_rows<grid_extremes>::page>& ours = merged.page_at(p);
     for (std::size_t later = 1; later < parts.size(); ++later) {
       std::unique_ptr<paged_rows<grid_extremes>::page>& theirs = parts[later].extremes_.page_at(p);
@@ -260,7 +251,7 @@ std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
 }
 
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases, const side_by_side& run) {
+                             load_case_table cases, executor* jobs) {
   results_overview overview;
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
@@ -286,7 +277,7 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   // The grids' envelopes, a page of rows at a time side by side.
   constexpr std::size_t page_rows = paged_rows<grid_extremes>::page_rows;
   std::vector<std::size_t> disagreements((grids.rows.size() + page_rows - 1) / page_rows);
-  run_or_in_turn(run, disagreements.size(), [&](std::size_t p) {
+  run_each(jobs, disagreements.size(), [&](std::size_t p) {
     std::span<grid_envelope> page =
         std::span(overview.grids)
             .subspan(p * page_rows)
@@ -316,7 +307,7 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
       }
     }
   }
-  run_or_in_turn(run, envelope_count, [&](std::size_t envelope) {
+  run_each(jobs, envelope_count, [&](std::size_t envelope) {
     overview.bands[envelope] =
         make_envelope_band(overview.grids, envelope, grids.x_axis.low, grids.x_axis.high, columns);
   });

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "concurrency/executor.h"
 #include "diagrams/compute/case_table.h"
 #include "diagrams/compute/column_reducer.h"
 #include "diagrams/compute/envelope_band.h"
@@ -83,10 +84,6 @@ struct grid_index {
   nice_axis x_axis;
 };
 
-// Calls work(i) for every i below `count`, side by side as it can.
-using side_by_side =
-    std::function<void(std::size_t count, const std::function<void(std::size_t)>& work)>;
-
 // Gathers one part of beam_summary.out, line by line; parts that follow one
 // another in the file are merged in file order by merge_parts(). A part
 // starts at an end-A line.
@@ -120,9 +117,9 @@ class results_gatherer {
   const case_store& kept() const { return kept_; }
 
  private:
-  friend void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
+  friend void merge_grid_extremes(std::vector<results_gatherer>& parts, executor* jobs);
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                                      load_case_table cases, const side_by_side& run);
+                                      load_case_table cases, executor* jobs);
 
   struct numbered_line {
     summary_line line;
@@ -157,12 +154,12 @@ class results_gatherer {
 // the combinations last): what one gatherer over the whole file would give.
 // With `run`, its grids are merged side by side.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases = {}, const side_by_side& run = {});
+                             load_case_table cases = {}, executor* jobs = nullptr);
 
 // Takes the grid extremes of the summary's parts into the first, in file
 // order, runs of grids side by side, so that merge_parts() has but one
 // part's to take in: for a summary of many grids in many parts.
-void merge_grid_extremes(std::vector<results_gatherer>& parts, const side_by_side& run);
+void merge_grid_extremes(std::vector<results_gatherer>& parts, executor* jobs);
 
 // The cases of the summary over its parts.
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts);

@@ -4,13 +4,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "concurrency/run_each.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/line_diagrams.h"
 #include "diagrams/draw/number_text.h"
 #include "diagrams/draw/page_script.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
-#include "diagrams/draw/run_each.h"
 #include "diagrams/draw/structure_script.h"
 #include "diagrams/draw/structure_svg.h"
 #include "results/fixed_outputs.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <span>
 
+#include "concurrency/run_each.h"
 #include "diagrams/compute/structure_layout.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
-#include "diagrams/draw/run_each.h"
 
 namespace quorlan {
 

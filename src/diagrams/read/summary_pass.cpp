@@ -247,13 +247,10 @@ results_overview read_summary(executor& jobs, const std::string& path, const gri
     parts = gather_whole(path, grids, columns, plan, csv, members);
   }
   if (members != nullptr) members->sort_by_element();
-  side_by_side run = [&](std::size_t count, const std::function<void(std::size_t)>& work) {
-    jobs.run_parts(count, work);
-  };
-  merge_grid_extremes(*parts, run);
+  merge_grid_extremes(*parts, &jobs);
   load_case_table cases = add_combination_part(grids, columns, plan, combinations, {}, *parts,
                                                combination_outputs(combinations, csv, members));
-  return merge_parts(grids, *parts, std::move(cases), run);
+  return merge_parts(grids, *parts, std::move(cases), &jobs);
 }
 
 }  // namespace quorlan

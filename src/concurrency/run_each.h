@@ -1,5 +1,5 @@
-// Parts of a page drawn side by side on the executor when the page is given
-// one, else one after another, with the same text either way.
+// Work cut into parts, done side by side on an executor when there is one,
+// else one part after another, with the same results either way.
 #pragma once
 
 #include <cstddef>
