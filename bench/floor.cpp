@@ -23,9 +23,18 @@ std::string whole_file(const fs::path& path) {
   std::string bytes(static_cast<std::size_t>(fs::file_size(path)), '\0');
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) failed(path, errno);
-  ssize_t got = ::read(fd, bytes.data(), bytes.size());
+  // One read returns at most about 2 GiB: a large listing's summary is more.
+  std::size_t held = 0;
+  while (held < bytes.size()) {
+    ssize_t got = ::read(fd, bytes.data() + held, bytes.size() - held);
+    if (got <= 0) {
+      int error = got < 0 ? errno : EIO;
+      ::close(fd);
+      failed(path, error);
+    }
+    held += static_cast<std::size_t>(got);
+  }
   ::close(fd);
-  if (got != static_cast<ssize_t>(bytes.size())) failed(path, got < 0 ? errno : EIO);
   return bytes;
 }
 
