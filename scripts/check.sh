@@ -25,7 +25,19 @@ run_tests() {
   passed=$((passed + total - failures - skips))
   failed=$((failed + failures))
   skipped=$((skipped + skips))
+  report_skips "$1"
   return "$status"
+}
+
+# Names each test of build folder $1 that skipped, with its reason: a skip
+# is not a pass.
+report_skips() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk -v build="$1" '
+    / Skipped$/ { getline reason; next }
+    /^\[  SKIPPED \] [^ ]+ \(/ { print "skipped in " build ": " $4 " (" reason ")"; reason = "" }
+  ' "$log"
 }
 
 status=0
