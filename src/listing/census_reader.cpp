@@ -47,16 +47,25 @@ bool ends_token(int c) { return c == end_of_input || is_scan_space(c); }
 // an end-A row is eight reals and an end-B row seven.
 void classify_line(std::string_view line, row_shapes::shape& shape) {
   line_cursor integer(line);
-  bool plain_integer =
-      scan_integer(integer, shape.id) == scan_result::assigned && ends_token(integer.peek());
+  const bool has_integer = scan_integer(integer, shape.id) == scan_result::assigned;
   line_cursor cursor(line);
   int reals = 0;
   scan_result stop = scan_result::assigned;
+  const char* first_real_end = nullptr;
   const int end_a_fields = row_fields(element_end::a);
-  while (reals < end_a_fields && (stop = skip_real(cursor)) == scan_result::assigned) ++reals;
+  while (reals < end_a_fields && (stop = skip_real(cursor)) == scan_result::assigned) {
+    if (++reals == 1) first_real_end = cursor.rest().data();
+  }
   shape.end_b = reals == row_fields(element_end::b) && stop == scan_result::input_failure;
-  if (plain_integer) {
+  if (has_integer && ends_token(integer.peek())) {
     shape.end_a = reals == end_a_fields && is_all_space(cursor.rest());
+  } else if (has_integer && reals > 0 && skip_real(integer) == scan_result::assigned &&
+             integer.rest().data() == first_real_end) {
+    // "%ld" took the leading digits of the first real and "%lf" the rest of
+    // it, as in an end-B row's "1.000": the fields after it are the reals
+    // after the first, so the line holds an end-A row exactly when it holds
+    // an end-B row.
+    shape.end_a = shape.end_b;
   } else {
     shape.end_a = holds_row(line, element_end::a, shape.id);
   }
@@ -65,8 +74,12 @@ void classify_line(std::string_view line, row_shapes::shape& shape) {
 }  // namespace
 
 const row_shapes::shape* row_shapes::find(std::uint64_t offset) {
-  while (next_ < shapes_.size() && shapes_[next_].offset < offset) ++next_;
-  return next_ < shapes_.size() && shapes_[next_].offset == offset ? &shapes_[next_] : nullptr;
+  for (; piece_ < parts_; ++piece_, next_ = 0) {
+    const std::vector<shape>& piece = pieces_[piece_];
+    while (next_ < piece.size() && piece[next_].offset < offset) ++next_;
+    if (next_ < piece.size()) return piece[next_].offset == offset ? &piece[next_] : nullptr;
+  }
+  return nullptr;
 }
 
 namespace {
@@ -109,13 +122,14 @@ void row_shapes::learn(const listing_reader& in) {
   }
   cuts.push_back(whole);
   jobs_.run_parts(parts, [&](std::size_t t) {
-    pieces_[t].clear();
-    learn_shapes(text.substr(cuts[t], cuts[t + 1] - cuts[t]), in.offset() + cuts[t], pieces_[t]);
+    // Filled apart from pieces_, whose vectors share cache lines.
+    std::vector<shape> piece = std::move(pieces_[t]);
+    piece.clear();
+    learn_shapes(text.substr(cuts[t], cuts[t + 1] - cuts[t]), in.offset() + cuts[t], piece);
+    pieces_[t] = std::move(piece);
   });
-  shapes_.clear();
-  for (std::size_t t = 0; t < parts; ++t) {
-    shapes_.insert(shapes_.end(), pieces_[t].begin(), pieces_[t].end());
-  }
+  parts_ = parts;
+  piece_ = 0;
   next_ = 0;
   covered_until_ = in.offset() + whole;
 }

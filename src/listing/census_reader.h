@@ -45,7 +45,8 @@ class row_shapes {
  private:
   executor& jobs_;
   std::vector<std::vector<shape>> pieces_;  // one per part of a learning, kept for their memory
-  std::vector<shape> shapes_;
+  std::size_t parts_ = 0;                   // of the last learning
+  std::size_t piece_ = 0;                   // where find() looks on from
   std::size_t next_ = 0;
   std::uint64_t covered_until_ = 0;
 };
