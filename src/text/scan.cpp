@@ -133,14 +133,19 @@ std::uint64_t load_eight(const char* p) {
 
 constexpr std::uint64_t every_byte(std::uint8_t b) { return 0x0101010101010101ull * b; }
 
-// The characters of `bytes` before the first one that is not a digit.
-int leading_digits(std::uint64_t bytes) {
+// The top bit of each byte of `bytes` that is not a digit.
+std::uint64_t not_digits(std::uint64_t bytes) {
   // With the top bit set, subtracting '0' or ':' borrows from no neighbour;
   // the top bit then tells which side of it the byte was on.
   const std::uint64_t top = every_byte(0x80);
   std::uint64_t at_least_zero = (bytes | top) - every_byte('0');
   std::uint64_t above_nine = (bytes | top) - every_byte('9' + 1);
-  std::uint64_t not_digit = (~at_least_zero | above_nine | bytes) & top;
+  return (~at_least_zero | above_nine | bytes) & top;
+}
+
+// The characters of `bytes` before the first one that is not a digit.
+int leading_digits(std::uint64_t bytes) {
+  std::uint64_t not_digit = not_digits(bytes);
   return not_digit == 0 ? 8 : std::countr_zero(not_digit) / 8;
 }
 
@@ -220,6 +225,27 @@ bool read_listing_shape(const char* p, const char* end, plain_number& number) {
   return read_listing_tail(p + 2 + fraction_digits, end, value, fraction_digits, number);
 }
 
+// Where the listing's usual real at p, "d.ddddddE+dd" (or "e", "-", a
+// third exponent digit), ends when white space or the line's end follows
+// it, checked a word at a time; null for anything else, which
+// read_listing_shape then decides.
+const char* usual_listing_real(const char* p, const char* end) {
+  constexpr std::ptrdiff_t length = 12;
+  if (end - p < length) return nullptr;
+  // Bytes 0 and 2 to 7, then bytes 10 and 11 (6 and 7 of the second word).
+  constexpr std::uint64_t first_digits = 0x8080808080800080ull;
+  constexpr std::uint64_t second_digits = 0x8080000000000000ull;
+  if ((not_digits(load_eight(p)) & first_digits) != 0 ||
+      (not_digits(load_eight(p + 4)) & second_digits) != 0 || p[1] != '.' || (p[8] | 0x20) != 'e' ||
+      sign_length(p[9]) == 0) {
+    return nullptr;
+  }
+  const char* after = p + length;
+  if (after < end && is_digit(static_cast<unsigned char>(*after))) ++after;
+  if (after < end && !is_scan_space(static_cast<unsigned char>(*after))) return nullptr;
+  return after;
+}
+
 // White space from p on, eight spaces at a time where it can.
 const char* skip_line_space(const char* p, const char* end) {
   for (; end - p >= 8; p += 8) {
@@ -251,6 +277,17 @@ bool exact_value(const plain_number& number, double& value) {
 }
 
 }  // namespace
+
+bool skip_usual_real(line_cursor& in) {
+  std::string_view rest = in.rest();
+  const char* end = rest.data() + rest.size();
+  const char* start = skip_line_space(rest.data(), end);
+  if (start == end) return false;
+  const char* after = usual_listing_real(start + sign_length(*start), end);
+  if (after == nullptr) return false;
+  in.take_token(start, after);
+  return true;
+}
 
 bool take_plain_real(line_cursor& in, double* value) {
   std::string_view rest = in.rest();

@@ -193,8 +193,12 @@ inline scan_result scan_real(line_cursor& in, double& value) {
   return scan_real<line_cursor>(in, value);
 }
 
+// take_plain_real(in, nullptr) for the listing's usual shape only,
+// "-1.234567E+01", told without reading the digits' values.
+bool skip_usual_real(line_cursor& in);
+
 inline scan_result skip_real(line_cursor& in) {
-  if (take_plain_real(in, nullptr)) return scan_result::assigned;
+  if (skip_usual_real(in) || take_plain_real(in, nullptr)) return scan_result::assigned;
   return skip_real<line_cursor>(in);
 }
 

@@ -343,6 +343,27 @@ std::string random_listing_field(std::mt19937_64& random) {
   return text + after[pick(random) % std::size(after)];
 }
 
+// The shape listings print most ("  -1.234567E+01  "), cut short or with
+// one or two characters changed to a neighbour of the classes it is told
+// by: a byte on either side of the digits, of the point, of the exponent
+// letter and of the signs, white space of every kind, and bytes above 127.
+std::string random_usual_field(std::mt19937_64& random) {
+  static const char* bodies[] = {"-1.234567E+01", "9.999999e-99", "0.000000E+00", "+5.000000E+123",
+                                 "1.000000E-307"};
+  static const char neighbours[] = {
+      '/', '0', '9',  ':',  '.',  ',',  '-',  '+',    '*', 'E',    'e',    'D',    'F',    'd',
+      'f', ' ', '\t', '\n', '\v', '\r', '\f', '\x1f', '!', '\x85', '\xc5', '\xe5', '\xb0', '\xff'};
+  std::uniform_int_distribution<std::size_t> pick(0, 1000);
+  std::string text = "  ";
+  text += bodies[pick(random) % std::size(bodies)];
+  text += pick(random) % 2 ? "  -4.891144E+04" : (pick(random) % 2 ? "\n" : "");
+  for (std::size_t changes = pick(random) % 3; changes > 0; --changes) {
+    text[pick(random) % text.size()] = neighbours[pick(random) % std::size(neighbours)];
+  }
+  if (pick(random) % 4 == 0) text.resize(pick(random) % (text.size() + 1));
+  return text;
+}
+
 TEST(ScanReal, AgreesWithTheCLibraryOnGeneratedText) {
   std::mt19937_64 random(20261218);
   int failures = 0;
@@ -350,6 +371,7 @@ TEST(ScanReal, AgreesWithTheCLibraryOnGeneratedText) {
   for (int i = 0; i < 200000; ++i) expect_same(random_listing_number(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_plain_number(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_listing_field(random), true, failures);
+  for (int i = 0; i < 200000; ++i) expect_same(random_usual_field(random), true, failures);
   EXPECT_EQ(failures, 0);
 }
 
