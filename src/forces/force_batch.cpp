@@ -11,7 +11,15 @@ namespace {
 class batch_writer {
  public:
   batch_writer(force_batch& batch, const force_line& values, const force_model& model)
-      : batch_(batch), f_(values), model_(model) {}
+      : batch_(batch),
+        f_(values),
+        forces_{{{values.bm1, {}},
+                 {values.bm2, {}},
+                 {values.shear1, {}},
+                 {values.shear2, {}},
+                 {values.value5, {}},
+                 {values.value6, {}}}},
+        model_(model) {}
 
   // Writes one pair; false at a failure, which the batch then holds.
   bool write_pair(const force_batch::row_pair& pair) {
@@ -24,15 +32,27 @@ class batch_writer {
     return write_row(element_end::b, *element, pair.b_offset);
   }
 
-  const force_line& values() const { return f_; }
+  force_line values() const {
+    force_line values = f_;
+    values.bm1 = forces_[bm1].value;
+    values.bm2 = forces_[bm2].value;
+    values.shear1 = forces_[shear1].value;
+    values.shear2 = forces_[shear2].value;
+    values.value5 = forces_[value5].value;
+    values.value6 = forces_[value6].value;
+    return values;
+  }
 
  private:
   void read(element_end end, std::size_t begin, std::size_t end_offset) {
     line_cursor row(std::string_view(batch_.text).substr(begin, end_offset - begin));
-    if (read_row(row, end, trailing_space::yes, f_) < row_fields(end)) {
+    if (read_row(row, end, trailing_space::yes, f_.element_id, f_.lead, forces_) <
+        row_fields(end)) {
       batch_.used_earlier_values = true;
     }
   }
+
+  double force(force_value which) const { return forces_[which].value; }
 
   // The last definition of the element of the row at `offset`.
   const element_row* lookup_element(std::uint64_t offset) {
@@ -53,26 +73,29 @@ class batch_writer {
 
   // The element file line, then, at the end grid, the summary and curve lines.
   bool write_row(element_end end, const element_row& element, std::uint64_t offset) {
-    const force_fields forces = {exponential_field(f_.bm1),    exponential_field(f_.bm2),
-                                 exponential_field(f_.shear1), exponential_field(f_.shear2),
-                                 exponential_field(f_.value5), exponential_field(f_.value6)};
+    // Each value's text comes from the digits it was read from where they tell it.
+    const force_fields forces = {
+        exponential_field(forces_[bm1]),    exponential_field(forces_[bm2]),
+        exponential_field(forces_[shear1]), exponential_field(forces_[shear2]),
+        exponential_field(forces_[value5]), exponential_field(forces_[value6])};
     std::size_t begin = batch_.element_text.size();
     append_element_line(batch_.element_text, forces);
     std::int32_t grid_id = end == element_end::a ? element.end_a_grid : element.end_b_grid;
-    batch_.rows.push_back({f_.element_id,
-                           static_cast<std::uint32_t>(model_.elements.index_of(element)),
-                           end,
-                           static_cast<std::uint32_t>(batch_.element_text.size() - begin),
-                           static_cast<std::uint32_t>(batch_.pairs_written),
-                           batch_.summary.size(),
-                           batch_.curves[0].size(),
-                           grid_id,
-                           {f_.bm1, f_.bm2, f_.shear1, f_.shear2, f_.value5, f_.value6}});
+    batch_.rows.push_back(
+        {f_.element_id,
+         static_cast<std::uint32_t>(model_.elements.index_of(element)),
+         end,
+         static_cast<std::uint32_t>(batch_.element_text.size() - begin),
+         static_cast<std::uint32_t>(batch_.pairs_written),
+         batch_.summary.size(),
+         batch_.curves[0].size(),
+         grid_id,
+         {force(bm1), force(bm2), force(shear1), force(shear2), force(value5), force(value6)}});
 
     std::size_t grid = find_grid(grid_id, end, offset);
     if (grid == grid_table::no_row) return false;
     const grid_fields& at = model_.coordinates[grid];
-    batch_.hits.push_back({grid, std::fabs(f_.bm1), std::fabs(f_.shear1)});
+    batch_.hits.push_back({grid, std::fabs(force(bm1)), std::fabs(force(shear1))});
     append_summary_line(batch_.summary, end, f_.element_id, grid_id, at, forces);
     for (std::size_t i = 0; i < batch_.curves.size(); ++i) {
       append_curve_line(batch_.curves[i], at.x, forces[i]);
@@ -81,7 +104,8 @@ class batch_writer {
   }
 
   force_batch& batch_;
-  force_line f_;
+  force_line f_;  // its element id and lead; the forces are forces_
+  std::array<real_field, force_value_count> forces_;
   const force_model& model_;
 };
 

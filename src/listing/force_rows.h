@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <tuple>
 
 #include "results/element_files.h"
 #include "text/scan.h"
@@ -28,15 +29,24 @@ struct force_line {
 constexpr int row_fields(element_end end) { return end == element_end::a ? 8 : 7; }
 
 // "%ld %lf %lf %lf %lf %lf %lf %lf" for end A, "%lf %lf %lf %lf %lf %lf
-// %lf" for end B, each followed by a space when `trailing` says so: the
-// fields assigned, or end_of_input.
+// %lf" for end B, each followed by a space when `trailing` says so, into
+// the id, the real before the forces and the six forces, fields of any
+// kind scan_fields reads: the fields assigned, or end_of_input.
+template <class Source, class Real, class Forces>
+int read_row(Source& in, element_end end, trailing_space trailing, std::int32_t& id, Real& lead,
+             Forces& forces) {
+  auto& [bm1, bm2, shear1, shear2, value5, value6] = forces;
+  if (end == element_end::a) {
+    return scan_fields(in, trailing, id, lead, bm1, bm2, shear1, shear2, value5, value6);
+  }
+  return scan_fields(in, trailing, lead, bm1, bm2, shear1, shear2, value5, value6);
+}
+
+// The same into a force_line.
 template <class Source>
 int read_row(Source& in, element_end end, trailing_space trailing, force_line& f) {
-  if (end == element_end::a) {
-    return scan_fields(in, trailing, f.element_id, f.lead, f.bm1, f.bm2, f.shear1, f.shear2,
-                       f.value5, f.value6);
-  }
-  return scan_fields(in, trailing, f.lead, f.bm1, f.bm2, f.shear1, f.shear2, f.value5, f.value6);
+  auto forces = std::tie(f.bm1, f.bm2, f.shear1, f.shear2, f.value5, f.value6);
+  return read_row(in, end, trailing, f.element_id, f.lead, forces);
 }
 
 }  // namespace quorlan

@@ -67,6 +67,18 @@ field exponential_field(double value) {
   return number;
 }
 
+field exponential_field(const real_field& real) {
+  static_assert(force_real_width == 12 && force_real_precision == 4,
+                "write_result_exponential writes \"%12.4e\"");
+  field number;
+  const real_digits& decimal = real.decimal;
+  if (decimal.exact &&
+      write_result_exponential(number.data(), decimal.negative, decimal.digits, decimal.scale)) {
+    return number;
+  }
+  return exponential_field(real.value);
+}
+
 grid_fields coordinate_fields(double x, double y, double z) {
   return {exponential_field(x), exponential_field(y), exponential_field(z)};
 }

@@ -12,6 +12,7 @@
 
 #include "results/element_end.h"
 #include "results/line_layout.h"
+#include "text/scan.h"
 
 namespace quorlan {
 
@@ -47,6 +48,8 @@ inline constexpr line_layout<0, 6> element_line_layout = {
 using field = std::array<char, force_real_width>;
 static_assert(summary_end_a_layout.reals_at_fixed_places());
 field exponential_field(double value);
+// The same for a real read from the listing, from its digits where they tell it.
+field exponential_field(const real_field& real);
 
 struct grid_fields {
   field x, y, z;

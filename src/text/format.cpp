@@ -231,6 +231,46 @@ char* write_exponential(char* out, double value, int width, int precision) {
   return pad_left(out, end, width);
 }
 
+char* write_result_exponential(char* out, bool negative, std::uint64_t digits, long long scale) {
+  if (digits == 0) return write_result_field(out, negative, 0, 0);
+  // Past 15 digits the double may round to the other side of a result's
+  // halfway point; within them it lies far closer to the decimal than that.
+  constexpr int most_digits = 15;
+  constexpr int kept = 5;  // the digits of "%.4e"
+  static constexpr std::array<std::uint64_t, most_digits + 1> powers = [] {
+    std::array<std::uint64_t, most_digits + 1> table{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& each : table) {
+      each = power;
+      power *= 10;
+    }
+    return table;
+  }();
+  if (digits >= powers[most_digits]) return nullptr;
+  // The digits' count, from their bits: log10(2) is about 1233 / 4096.
+  const int guess = static_cast<int>((std::bit_width(digits) * 1233) >> 12);
+  const int count = guess + 1 - static_cast<int>(digits < powers[static_cast<std::size_t>(guess)]);
+  long long exponent = scale + count - 1;
+  std::uint64_t result = digits * powers[static_cast<std::size_t>(std::max(0, kept - count))];
+  if (count > kept) {
+    // Listings print seven digits: a constant divisor then costs no division.
+    constexpr int usual_count = 7;
+    const std::uint64_t unit = powers[static_cast<std::size_t>(count - kept)];
+    const std::uint64_t quotient = count == usual_count ? digits / 100 : digits / unit;
+    const std::uint64_t twice_rest = 2 * (digits - quotient * unit);
+    if (twice_rest == unit) return nullptr;
+    result = quotient + static_cast<std::uint64_t>(twice_rest > unit);
+    if (result == powers[kept]) {
+      result = powers[kept - 1];
+      ++exponent;
+    }
+  }
+  constexpr long long widest_exponent = 300;
+  if (exponent < -widest_exponent || exponent > widest_exponent) return nullptr;
+  return write_result_field(out, negative, static_cast<std::uint32_t>(result),
+                            static_cast<int>(exponent));
+}
+
 char* write_fixed(char* out, double value, int precision) {
   return std::to_chars(out, out + max_conversion_chars, value, std::chars_format::fixed, precision)
       .ptr;

@@ -15,6 +15,12 @@ inline constexpr std::size_t max_conversion_chars = 400;
 
 // printf("%*.*e", width, precision, value) with a three-digit exponent; returns the end.
 char* write_exponential(char* out, double value, int width, int precision);
+// write_exponential(out, value, 12, 4) of the double nearest to
+// -digits * 10^scale when `negative`, else +digits * 10^scale, told from
+// the digits alone; null where they cannot tell it: more than 15 digits, a
+// decimal exponent beyond 300 either way, or digits halfway between two
+// results, which only the double's own rounding settles.
+char* write_result_exponential(char* out, bool negative, std::uint64_t digits, long long scale);
 // printf("%.*f", precision, value); returns the end.
 char* write_fixed(char* out, double value, int precision);
 // printf("%ld", value); returns the end.

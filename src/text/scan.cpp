@@ -71,6 +71,9 @@ const char* skip_digits(const char* p, const char* end) {
   return p;
 }
 
+// Beyond this many digits an integer would overflow; the value is then not exact anyway.
+constexpr int most_kept_digits = 19;
+
 // Digits read into an integer, as far as it holds them exactly.
 struct digit_run {
   std::uint64_t value = 0;
@@ -83,8 +86,8 @@ const char* read_digits(const char* p, const char* end, digit_run& run) {
   const char* first = p;
   for (; p < end && is_digit(static_cast<unsigned char>(*p)); ++p) {
     if (run.value == 0 && *p == '0') continue;
-    // Beyond 19 digits the integer would overflow; the value is then not exact anyway.
-    if (++run.significant <= 19) run.value = run.value * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (++run.significant <= most_kept_digits)
+      run.value = run.value * 10 + static_cast<std::uint64_t>(*p - '0');
   }
   run.count += p - first;
   return p;
@@ -289,7 +292,7 @@ bool skip_usual_real(line_cursor& in) {
   return true;
 }
 
-bool take_plain_real(line_cursor& in, double* value) {
+bool take_plain_real(line_cursor& in, double* value, real_digits* decimal) {
   std::string_view rest = in.rest();
   const char* end = rest.data() + rest.size();
   const char* start = skip_line_space(rest.data(), end);
@@ -309,6 +312,10 @@ bool take_plain_real(line_cursor& in, double* value) {
       detail::convert_real(std::string_view(start, static_cast<std::size_t>(number.end - start)),
                            *value);
     }
+  }
+  if (decimal != nullptr) {
+    *decimal = {number.digits.value, number.scale, negative,
+                number.digits.significant <= most_kept_digits};
   }
   in.take_token(start, number.end);
   return true;

@@ -181,12 +181,22 @@ scan_result skip_real(Source& in) {
   return detail::would_convert(in.token()) ? scan_result::assigned : scan_result::mismatch;
 }
 
+// The decimal a real was read from: its value is the double nearest to
+// -digits * 10^scale when `negative`, else +digits * 10^scale. `exact` is
+// false when the digits were too many to keep.
+struct real_digits {
+  std::uint64_t digits = 0;
+  long long scale = 0;
+  bool negative = false;
+  bool exact = false;
+};
+
 // Listings write their reals as "-1.234567E+01". On a line, such a number
 // (sign, digits, point, digits, exponent) followed by white space or the
 // line's end is taken whole by glibc, so it is read here straight from its
-// digits, into `value` unless that is null. False, with nothing consumed,
-// for text of any other shape.
-bool take_plain_real(line_cursor& in, double* value);
+// digits, into `value` unless that is null, and into `decimal` unless that
+// is null. False, with nothing consumed, for text of any other shape.
+bool take_plain_real(line_cursor& in, double* value, real_digits* decimal = nullptr);
 
 inline scan_result scan_real(line_cursor& in, double& value) {
   if (take_plain_real(in, &value)) return scan_result::assigned;
@@ -240,6 +250,20 @@ scan_result scan_field(Source& in, std::int32_t& field) {
 template <class Source>
 scan_result scan_field(Source& in, double& field) {
   return scan_real(in, field);
+}
+
+// A "%lf" field of a line that keeps the decimal it was read from, when it
+// was read straight from its digits.
+struct real_field {
+  double value = 0;
+  real_digits decimal;  // exact only when read from these digits
+};
+
+inline scan_result scan_field(line_cursor& in, real_field& field) {
+  if (take_plain_real(in, &field.value, &field.decimal)) return scan_result::assigned;
+  scan_result read = scan_real<line_cursor>(in, field.value);
+  if (read == scan_result::assigned) field.decimal.exact = false;
+  return read;
 }
 
 enum class trailing_space { no, yes };

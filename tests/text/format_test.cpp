@@ -200,6 +200,66 @@ TEST(FormatExponential, AgreesWithTheCLibraryAtEveryPrecisionAndWidth) {
   EXPECT_EQ(failures, 0);
 }
 
+// write_result_exponential against the C library's reading of the same
+// decimal, printed: digits of every count up to past the 15 it takes, ends
+// halfway between two results and next to them, runs of nines that carry
+// into a new decade, and powers of ten at and beyond the range it takes.
+// The listing's usual seven digits must take it unless halfway.
+TEST(FormatExponential, WritesReadDecimalsFromTheirDigitsAsTheCLibrary) {
+  std::mt19937_64 random(1203);
+  std::uniform_int_distribution<int> count(0, 17);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> scale(-330, 320);
+  std::uniform_int_distribution<int> usual_scale(-16, 8);
+  static const char* endings[] = {"", "", "5", "50", "500000", "49", "51", "4999", "5001", "0"};
+  int failures = 0;
+  int usual_misses = 0;
+  auto check = [&](const std::string& digits, long long at, bool negative, bool usual) {
+    const std::uint64_t value = digits.empty() ? 0 : std::stoull(digits);
+    char ours[16];
+    char* end = write_result_exponential(ours, negative, value, at);
+    const std::string text =
+        (negative ? "-" : "") + (digits.empty() ? "0" : digits) + "e" + std::to_string(at);
+    if (end == nullptr) {
+      if (usual && digits.substr(5) != "50") ++usual_misses;
+      return;
+    }
+    std::string want = reference_exponential(std::strtod(text.c_str(), nullptr), 12, 4);
+    std::string got(ours, end);
+    if (want != got && ++failures <= 5) {
+      ADD_FAILURE() << text << ": want \"" << want << "\", got \"" << got << "\"";
+    }
+  };
+  for (int i = 0; i < 300000; ++i) {
+    std::string digits;
+    if (random() % 4 == 0) digits = std::string(1 + random() % 7, '9');
+    for (int n = count(random); n > 0; --n) digits += static_cast<char>('0' + digit(random));
+    // Five digits, then the least past or short of halfway that 7 to 19 digits hold.
+    if (random() % 8 == 0) {
+      const std::size_t between = random() % 13;
+      const bool past = random() % 2 == 0;
+      digits = digits.substr(0, 5) + (past ? "5" : "4") + std::string(between, past ? '0' : '9') +
+               (past ? "1" : "9");
+    }
+    digits += endings[random() % std::size(endings)];
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+    if (digits.size() > 19) digits.resize(19);
+    check(digits, scale(random), random() % 2 == 0, false);
+    // The listing's own: seven digits, the first not zero.
+    std::string usual(1, static_cast<char>('1' + digit(random) % 9));
+    for (int n = 0; n < 6; ++n) usual += static_cast<char>('0' + digit(random));
+    if (random() % 3 == 0) usual.replace(5, 2, endings[3 + random() % 7], 0, 2);
+    check(usual.substr(0, 7), usual_scale(random), random() % 2 == 0, true);
+  }
+  for (int at = -310; at <= 310; ++at) {
+    check("1", at, false, false);
+    check("9999951", at - 6, true, false);
+    check("1000000", at - 6, false, false);
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(usual_misses, 0);
+}
+
 TEST(FormatIntegers, AgreeWithTheCLibrary) {
   for (std::int64_t v : {0L, 1L, -1L, 101L, -7L, 2147483647L, -2147483648L}) {
     char want[32];
