@@ -72,9 +72,26 @@ bool skip_agrees(const std::string& text) {
   return skip_real(skipping) == scanned_result && skipping.rest().size() == scanning.rest().size();
 }
 
+// A real field read straight from its digits keeps a decimal whose nearest
+// double is the value read, sign and all.
+bool decimal_agrees(const std::string& text) {
+  line_cursor in(text);
+  real_field field;
+  if (scan_field(in, field) != scan_result::assigned || !field.decimal.exact) return true;
+  const real_digits& d = field.decimal;
+  char decimal[64];
+  std::snprintf(decimal, sizeof decimal, "%s%llue%lld", d.negative ? "-" : "",
+                static_cast<unsigned long long>(d.digits), d.scale);
+  return std::bit_cast<std::uint64_t>(std::strtod(decimal, nullptr)) ==
+         std::bit_cast<std::uint64_t>(field.value);
+}
+
 void expect_same(const std::string& text, bool real, int& failures) {
   if (real && !skip_agrees(text) && ++failures <= 5) {
     ADD_FAILURE() << "skip_real differs from scan_real on \"" << text << "\"";
+  }
+  if (real && !decimal_agrees(text) && ++failures <= 5) {
+    ADD_FAILURE() << "the digits kept differ from the value read on \"" << text << "\"";
   }
   scanned want = c_library_scan(text, real ? "%lf" : "%ld", real);
   scanned got = our_scan(text, real);
