@@ -27,8 +27,7 @@ std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& 
 member& member_table::of(std::int32_t element) {
   std::size_t& at = index_[element];
   if (at == 0) {
-    members_.push_back(member{});
-    members_.back().element = element;
+    members_.emplace_back().element = element;
     at = members_.size();  // 0 is "not yet met"
   }
   return members_[at - 1];
