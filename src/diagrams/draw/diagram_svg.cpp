@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "concurrency/run_each.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
 #include "diagrams/draw/svg_path.h"
@@ -78,16 +79,44 @@ void append_axes(std::string& out, const pixel_map& map, const std::string& x_ti
   out += "</g>";
 }
 
+void append_curve(std::string& out, const chart& drawn, const pixel_map& map, std::size_t slot) {
+  const reduced_curve& curve = drawn.curves[slot];
+  if (curve.points.empty()) return;
+  std::string name = quantity_name(drawn.quantity);
+  std::uint32_t number = drawn.slot_cases[slot];
+  out += drawn.cases.is_combination(number)
+             ? "<path class=\"curve\" data-kind=\"combination\" data-case=\""
+             : "<path class=\"curve\" data-case=\"";
+  append_escaped(out, drawn.cases.label(number));
+  append_all(out, "\" stroke=\"", curve_colour(slot), "\" data-fields=\"element,grid,",
+             drawn.x_name, ",", name, "\" d=\"");
+  append_curve_path(out, curve, map);
+  out += "\" data-p=\"";
+  append_curve_points(out, curve);
+  out += "\"/>";
+}
+
+void append_band(std::string& out, const chart& drawn, const pixel_map& map) {
+  if (drawn.band == nullptr) return;
+  std::string name = quantity_name(drawn.quantity);
+  append_all(out, "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,",
+             drawn.x_name, ",", name, ",load case,element\" d=\"");
+  append_band_path(out, *drawn.band, map);
+  out += "\" data-p=\"";
+  append_band_points(out, *drawn.band, drawn.cases);
+  out += "\"/>";
+}
+
 }  // namespace
 
 void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
-                        const unit_names& units) {
+                        const unit_names& units, executor* jobs) {
   std::string name = quantity_name(quantity);
   std::optional<std::size_t> envelope = envelope_of(quantity);
   std::string attributes = joined(" id=\"diagram-", name, "\"");
   append_chart(page, {attributes, quantity, "x", overview.x_axis, overview.curves[quantity],
                       overview.slot_cases, overview.cases,
-                      envelope ? &overview.bands[*envelope] : nullptr, units});
+                      envelope ? &overview.bands[*envelope] : nullptr, units, jobs});
 }
 
 void append_chart(std::string& page, const chart& drawn) {
@@ -99,32 +128,19 @@ void append_chart(std::string& page, const chart& drawn) {
              "\" role=\"img\" aria-label=\"", name, " against ", drawn.x_name, "\">");
   append_axes(page, map, with_unit(std::string(drawn.x_name), drawn.units.length),
               with_unit(name, unit_of_force(drawn.units, drawn.quantity)));
+  // The curves, then the band on top.
+  std::array<std::string, curve_slots + 1> paths;
+  run_each(drawn.jobs, paths.size(), [&](std::size_t i) {
+    if (i < curve_slots) {
+      append_curve(paths[i], drawn, map, i);
+    } else {
+      append_band(paths[i], drawn, map);
+    }
+  });
   page += "<g class=\"curves\">";
-  for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-    const reduced_curve& curve = drawn.curves[slot];
-    if (curve.points.empty()) continue;
-    std::uint32_t number = drawn.slot_cases[slot];
-    page += drawn.cases.is_combination(number)
-                ? "<path class=\"curve\" data-kind=\"combination\" data-case=\""
-                : "<path class=\"curve\" data-case=\"";
-    append_escaped(page, drawn.cases.label(number));
-    append_all(page, "\" stroke=\"", curve_colour(slot), "\" data-fields=\"element,grid,",
-               drawn.x_name, ",", name, "\" d=\"");
-    append_curve_path(page, curve, map);
-    page += "\" data-p=\"";
-    append_curve_points(page, curve);
-    page += "\"/>";
-  }
+  for (std::size_t slot = 0; slot < curve_slots; ++slot) page += paths[slot];
   page += "</g>";
-  if (drawn.band != nullptr) {
-    append_all(page, "<path class=\"envelope\" data-curve=\"envelope\" data-fields=\"grid,",
-               drawn.x_name, ",", name, ",load case,element\" d=\"");
-    append_band_path(page, *drawn.band, map);
-    page += "\" data-p=\"";
-    append_band_points(page, *drawn.band, drawn.cases);
-    page += "\"/>";
-  }
-  page += "</svg>\n";
+  append_all(page, paths[curve_slots], "</svg>\n");
 }
 
 }  // namespace quorlan

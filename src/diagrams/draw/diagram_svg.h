@@ -11,17 +11,21 @@
 #include <string>
 #include <string_view>
 
+#include "concurrency/executor.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/units.h"
 #include "diagrams/draw/page_theme.h"
 
 namespace quorlan {
 
+// `jobs`, when given, writes the paths side by side.
 void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
-                        const unit_names& units);
+                        const unit_names& units, executor* jobs = nullptr);
 
 // One diagram of any curves: `quantity` against `x_name` on `x_axis`, with
-// `band` drawn on top when given. `attributes` go into the svg's tag.
+// `band` drawn on top when given. `attributes` go into the svg's tag. The
+// paths, most of the page's bytes, are written side by side on `jobs` when
+// given.
 struct chart {
   std::string_view attributes;  // e.g. " id=\"diagram-BM1\""
   std::size_t quantity = 0;
@@ -32,6 +36,7 @@ struct chart {
   const load_case_table& cases;
   const envelope_band* band = nullptr;
   const unit_names& units;
+  executor* jobs = nullptr;
 };
 
 void append_chart(std::string& page, const chart& drawn);

@@ -277,7 +277,7 @@ std::string make_page(const results_overview& overview, const page_source& sourc
       std::array<std::string, diagram_count> figures;
       run_each(options.jobs, diagram_count, [&](std::size_t quantity) {
         append_all(figures[quantity], "<figure><h2>", quantity_name(quantity), "</h2>");
-        append_diagram_svg(figures[quantity], overview, quantity, options.units);
+        append_diagram_svg(figures[quantity], overview, quantity, options.units, options.jobs);
         figures[quantity] += "</figure>\n";
       });
       for (const std::string& figure : figures) rest += figure;
