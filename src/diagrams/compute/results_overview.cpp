@@ -300,13 +300,13 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
     }
   });
   for (std::size_t count : disagreements) overview.disagreements += count;
-  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-    for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-      if (reducers[quantity][slot]) {
-        overview.curves[quantity][slot] = reducers[quantity][slot]->result();
-      }
-    }
-  }
+  // The curves, one a quantity and slot, side by side.
+  run_each(jobs, diagram_count * curve_slots, [&](std::size_t curve) {
+    std::size_t quantity = curve / curve_slots;
+    std::size_t slot = curve % curve_slots;
+    if (reducers[quantity][slot])
+      overview.curves[quantity][slot] = reducers[quantity][slot]->result();
+  });
   run_each(jobs, envelope_count, [&](std::size_t envelope) {
     overview.bands[envelope] =
         make_envelope_band(overview.grids, envelope, grids.x_axis.low, grids.x_axis.high, columns);
