@@ -46,8 +46,8 @@ std::uint32_t element_files::entry(std::int32_t id) {
   auto [found, added] = index_.try_emplace(id, static_cast<std::uint32_t>(entries_.size()));
   if (added) {
     element_entry added_entry;
-    added_entry.a.name = element_file_name(id, element_end::a);
-    added_entry.b.name = element_file_name(id, element_end::b);
+    added_entry.a.id = added_entry.b.id = id;
+    added_entry.b.end = element_end::b;
     entries_.push_back(std::move(added_entry));
   }
   return found->second;
@@ -55,11 +55,11 @@ std::uint32_t element_files::entry(std::int32_t id) {
 
 int element_files::create_file(pending_file& file) {
   if (file.created) return 0;
+  std::string name = file.name();
   // A file made new cannot be the listing; one call does it all.
-  int fd =
-      ::openat(folder_->fd(), file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::openat(folder_->fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   int error = fd < 0 ? errno : 0;
-  if (error == EEXIST) fd = open_existing(file.name, error);
+  if (error == EEXIST) fd = open_existing(name, error);
   if (fd < 0) return error;
   file.created = true;
   ++created_;
@@ -101,7 +101,9 @@ std::uint32_t element_files::files_of(std::int32_t id) {
   std::uint32_t index = entry(id);
   for (element_end end : {element_end::a, element_end::b}) {
     pending_file& each = entries_[index].at(end);
-    if (int error = create_file(each)) throw cannot_create(each.name, path_of(each.name), error);
+    if (int error = create_file(each)) {
+      throw cannot_create(each.name(), path_of(each.name()), error);
+    }
   }
   return index;
 }
@@ -122,7 +124,7 @@ void element_files::gather(std::string& text, const std::vector<line>& lines) {
 int element_files::write_out(pending_file& file) {
   int fd = file.fd >= 0
                ? file.fd
-               : ::openat(folder_->fd(), file.name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+               : ::openat(folder_->fd(), file.name().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   int error = fd < 0 ? errno : write_all(fd, file.writing.data(), file.writing.size());
   if (file.fd < 0 && fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
   file.writing.clear();
@@ -131,7 +133,9 @@ int element_files::write_out(pending_file& file) {
 }
 
 void element_files::note_failure(const pending_file& file) {
-  if (!first_failure_) first_failure_ = cannot_write(file.name, path_of(file.name), file.error);
+  if (!first_failure_) {
+    first_failure_ = cannot_write(file.name(), path_of(file.name()), file.error);
+  }
 }
 
 // Writes files [begin, end) of the round; returns the first that failed, or null.
@@ -222,7 +226,7 @@ bool element_files::wrote(const std::string& name) const {
   auto found = index_.find(id);
   if (found == index_.end()) return false;
   const pending_file& file = entries_[found->second].at(end_a ? element_end::a : element_end::b);
-  return file.created && file.name == name;
+  return file.created && file.name() == name;
 }
 
 std::size_t element_files::others_in_folder() const {

@@ -69,9 +69,14 @@ class element_files {
 
  private:
   struct pending_file {
-    std::string name;
+    // Named when needed, from its element: a name kept for each of many
+    // files would hold megabytes.
+    std::string name() const { return element_file_name(id, end); }
+
     std::string text;     // gathered, not written yet
     std::string writing;  // being written by the round in flight
+    std::int32_t id = 0;
+    element_end end = element_end::a;
     bool created = false;
     int fd = -1;    // while it stays open
     int error = 0;  // of the first write that failed
