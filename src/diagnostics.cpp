@@ -8,10 +8,27 @@
 namespace quorlan {
 
 void diagnostics::say(std::string_view text) {
-  erase_progress();
   std::string line = "quorlan: ";
   line.append(text).append("\n");
+  if (holding_) {
+    held_ += line;
+    return;
+  }
+  erase_progress();
   write(line);
+}
+
+void diagnostics::release() {
+  holding_ = false;
+  if (held_.empty()) return;
+  erase_progress();
+  write(held_);
+  held_.clear();
+}
+
+void diagnostics::drop_held() {
+  holding_ = false;
+  held_.clear();
 }
 
 void diagnostics::warn(std::string_view text) { say(std::string("warning: ").append(text)); }

@@ -19,6 +19,12 @@ class diagnostics {
   void say(std::string_view text);
   // "quorlan: warning: <text>".
   void warn(std::string_view text);
+  // Keeps the lines said from now on, until release() writes them or
+  // drop_held() drops them; the progress line is still shown.
+  void hold() { holding_ = true; }
+  void release();
+  void drop_held();
+
   // Shows `line` in place of the progress line shown before.
   void show_progress(std::string_view line);
   void erase_progress();
@@ -28,6 +34,8 @@ class diagnostics {
 
   int fd_;
   std::size_t progress_shown_ = 0;  // characters of the progress line on the terminal
+  bool holding_ = false;
+  std::string held_;
 };
 
 // 1234567 as "1,234,567".

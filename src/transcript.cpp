@@ -60,7 +60,43 @@ std::string console_message(const run_failure& failure) {
 
 void transcript::show(std::string_view words) {
   out_.text().append(words);
-  out_.flush_if_full();
+  shown();
+}
+
+void transcript::shown() {
+  if (!holding_) {
+    out_.flush_if_full();
+    return;
+  }
+  if (out_.text().size() - held_from_ <= hold_limit_ || !on_full_) return;
+  std::function<void()> full = std::move(on_full_);
+  on_full_ = nullptr;
+  full();
+}
+
+void transcript::hold(std::size_t limit, std::function<void()> on_full) {
+  if (quiet_) return;
+  holding_ = true;
+  held_from_ = out_.text().size();
+  hold_limit_ = limit;
+  on_full_ = std::move(on_full);
+}
+
+std::string transcript::take_held() {
+  if (!holding_) return {};
+  holding_ = false;
+  on_full_ = nullptr;
+  // Moved, not copied: what is held may be large.
+  std::string held = std::move(out_.text());
+  out_.text().assign(held, 0, held_from_);
+  held.erase(0, held_from_);
+  return held;
+}
+
+void transcript::show_held(std::string&& held) {
+  out_.flush();
+  out_.text().swap(held);
+  shown();
 }
 
 void transcript::banner() {
@@ -78,7 +114,7 @@ void transcript::prompt() {
 
 void transcript::file_opened(std::string_view name) {
   print(out_.text(), " File: %s opened. \n", {name});
-  out_.flush_if_full();
+  shown();
 }
 
 void transcript::heading(transcript_heading stage) { show(heading_text(stage)); }
@@ -90,7 +126,7 @@ void transcript::word_title_met(std::string& out, std::string_view line) {
 
 void transcript::title_met(std::string_view line) {
   word_title_met(out_.text(), line);
-  out_.flush_if_full();
+  shown();
 }
 
 void transcript::shown_later(std::string_view words) { show(words); }
@@ -102,7 +138,7 @@ void transcript::element_recorded(std::int32_t id) {
   text += ' ';
   text.append(number, write_integer(number, id));
   text += " \n";
-  out_.flush_if_full();
+  shown();
 }
 
 void transcript::element_file_named(std::string_view name) {
@@ -110,20 +146,20 @@ void transcript::element_file_named(std::string_view name) {
   text += ' ';
   text.append(name);
   text += " \n";
-  out_.flush_if_full();
+  shown();
 }
 
 void transcript::element_defined(std::int32_t key, std::int32_t element_id, std::int32_t end_a_grid,
                                  std::int32_t end_b_grid) {
   append_key_line(out_.text(), key, element_id, end_a_grid, end_b_grid);
-  out_.flush_if_full();
+  shown();
 }
 
 void transcript::results_named(std::span<const std::string_view> names) {
   std::string& text = out_.text();
   text += "\n";
   for (std::string_view name : names) print(text, " %s \n", {name});
-  out_.flush_if_full();
+  shown();
 }
 
 void transcript::failed(const run_failure& failure) { show(console_message(failure)); }

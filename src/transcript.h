@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,7 +33,19 @@ class transcript {
   // what it is told, up to a block, for text().
   void attach(int fd) { out_.attach(fd, "standard output"); }
   // Keeps nothing and shows nothing (a quiet run).
-  void discard() { out_.discard(); }
+  void discard() {
+    out_.discard();
+    quiet_ = true;
+  }
+
+  // Keeps what it is told from now on, without showing it, until
+  // take_held(); calls `on_full` once when more than `limit` is kept.
+  // A quiet transcript keeps nothing.
+  void hold(std::size_t limit, std::function<void()> on_full);
+  // Ends the hold and hands back what was kept, which is then not shown.
+  std::string take_held();
+  // Shows what take_held() handed back, after what was told since.
+  void show_held(std::string&& held);
 
   void banner();
   // Asks for the listing's name, and shows the question before the answer is awaited.
@@ -64,8 +77,15 @@ class transcript {
 
  private:
   void show(std::string_view words);
+  // After text is added: shows it when enough is kept, unless it is held.
+  void shown();
 
   out_file out_;
+  bool quiet_ = false;
+  bool holding_ = false;
+  std::size_t held_from_ = 0;  // where the held text begins
+  std::size_t hold_limit_ = 0;
+  std::function<void()> on_full_;
 };
 
 }  // namespace quorlan

@@ -1,10 +1,13 @@
 // The transcript's words for each thing a run reports.
 #include "transcript.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "results/fixed_outputs.h"
 #include "support/expected_output.h"
+#include "support/scratch_run.h"
 
 namespace quorlan {
 namespace {
@@ -44,6 +47,44 @@ TEST(Transcript, ShowsNothingWhenQuiet) {
   console.discard();
   console.banner();
   console.results_named(fixed_output_names);
+  EXPECT_TRUE(console.finish());
+  EXPECT_EQ(console.text(), "");
+}
+
+// What is told while the transcript is held shows only when it is handed
+// back, after what was told since; the limit calls for an end once.
+TEST(Transcript, ShowsWhatWasHeldAfterWhatWasToldSince) {
+  testing::scratch_dir dir;
+  int fd = ::open(dir.file("console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  transcript console;
+  console.attach(fd);
+  console.banner();
+  int full = 0;
+  console.hold(20, [&] { ++full; });
+  console.heading(transcript_heading::beam_grids);
+  EXPECT_EQ(full, 0);
+  console.heading(transcript_heading::grids_position);
+  console.heading(transcript_heading::begin_output);
+  EXPECT_EQ(full, 1);
+  std::string held = console.take_held();
+  EXPECT_EQ(held, testing::cat({testing::beam_grids_heading, testing::grids_heading,
+                                testing::begin_output}));
+  console.heading(transcript_heading::output_filenames);
+  console.show_held(std::move(held));
+  EXPECT_TRUE(console.finish());
+  ::close(fd);
+  EXPECT_EQ(dir.read("console"), testing::cat({testing::banner_lines, testing::file_names_heading,
+                                               testing::beam_grids_heading, testing::grids_heading,
+                                               testing::begin_output}));
+}
+
+TEST(Transcript, HoldsNothingWhenQuiet) {
+  transcript console;
+  console.discard();
+  console.hold(0, [] { ADD_FAILURE() << "a quiet transcript filled up"; });
+  console.banner();
+  EXPECT_EQ(console.take_held(), "");
   EXPECT_TRUE(console.finish());
   EXPECT_EQ(console.text(), "");
 }

@@ -1,6 +1,7 @@
 #include "text/out_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,18 @@ void out_file::append_borrowed(std::string_view piece, std::function<void()> don
   }
   flush();
   writer_->write_borrowed(fd_, piece, background_failure_, std::move(done));
+}
+
+bool out_file::is_regular_file() const {
+  struct stat info;
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void out_file::empty_again() {
+  buffer_.clear();
+  if (writer_ != nullptr) writer_->wait_idle();
+  background_failure_ = {};
+  error_ = fd_ >= 0 && ::ftruncate(fd_, 0) != 0 ? errno : 0;
 }
 
 bool out_file::finish() {

@@ -46,6 +46,11 @@ class out_file {
   void append_borrowed(std::string_view piece, std::function<void()> done);
 
   void flush();
+  // Whether it writes to a regular file, which can be emptied again.
+  bool is_regular_file() const;
+  // Drops what is kept and, once the writer has written what it was handed,
+  // empties the file again: a run that failed leaves it as it was created.
+  void empty_again();
   // Writes what is left and closes; false when any write or the close failed.
   bool finish();
   // The errno of the first write or close that failed, or 0.
