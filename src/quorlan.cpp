@@ -6,6 +6,7 @@
 #include <cctype>
 #include <new>
 
+#include "creation_overlap.h"
 #include "forces/closing_listing.h"
 #include "forces/envelope_report.h"
 #include "forces/force_pass.h"
@@ -104,18 +105,8 @@ void warn_of_sections(run_state& state, const sections_found& found, std::string
   warn_without_rows(state, found, title);
 }
 
-void run_stages(run_state& state, const run_options& options, std::FILE* input,
-                progress_meter& progress) {
-  open_files(state, options, input);
-  // The census reads the whole listing; meanwhile the later passes' titles are found.
-  state.titles.start(state.listing, {beam_elements_title, grid_points_title});
-  progress.start_pass("element check");
-  state.census_taken = true;
-  // The census only counts the force sections: the force pass names one without rows.
-  warn_without_sections(
-      state,
-      element_check(state.listing, state.console, state.jobs, state.force, state.census).count,
-      forces_title);
+// The stages after the census, which may run while its files are made.
+void later_stages(run_state& state, const run_options& options, progress_meter& progress) {
   progress.start_pass("beam grids");
   warn_of_sections(state,
                    beam_grids(state.listing, state.console, state.output(output_slot::key),
@@ -136,6 +127,36 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   warn_without_rows(state, forces.sections, forces_title);
   envelope_report(state.node, state.output(output_slot::absolute_values));
   closing_listing(state.console);
+}
+
+// Whether standard output and standard error are two files, or the
+// transcript is not shown: then holding one back does not change how they mix.
+bool streams_apart(bool quiet) {
+  struct stat out, error;
+  return quiet || ::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &error) != 0 ||
+         out.st_dev != error.st_dev || out.st_ino != error.st_ino;
+}
+
+void run_stages(run_state& state, const run_options& options, std::FILE* input,
+                progress_meter& progress) {
+  open_files(state, options, input);
+  // The census reads the whole listing; meanwhile the later passes' titles are found.
+  state.titles.start(state.listing, {beam_elements_title, grid_points_title});
+  progress.start_pass("element check");
+  state.census_taken = true;
+  sections_found census =
+      take_census(state.listing, state.console, state.jobs, state.force, state.census);
+  creation_overlap overlap(state, streams_apart(options.quiet));
+  try {
+    // The census only counts the force sections: the force pass names one without rows.
+    warn_without_sections(state, census.count, forces_title);
+    later_stages(state, options, progress);
+    overlap.end();
+  } catch (...) {
+    // A failure to make a file of the census comes first.
+    overlap.end();
+    throw;
+  }
 }
 
 // Writes out everything and closes every file; the failure of the first

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "listing/census_reader.h"
 #include "listing/section_scan.h"
@@ -12,47 +11,21 @@ namespace quorlan {
 
 namespace {
 
-// Creates the files of each element on a lane of its own while the census
-// goes on, in the order the elements are first met, and stops at the first
-// file that cannot be created: it leaves what creating them after the census
-// would leave, and the census then finds them made and only names them.
-class early_creation {
- public:
-  early_creation(element_files& files, executor& jobs)
-      : files_(files), creator_(jobs.make_lane("quorlan-create")) {}
-
-  void met(std::int32_t id) {
-    if (!seen_.insert(id).second) return;
-    creator_.post([this, id] {
-      if (stopped_) return;
-      stopped_ = files_.create(id, element_end::a) != 0 || files_.create(id, element_end::b) != 0;
-    });
-  }
-
-  void finish() { creator_.wait(); }
-  // After the census failed: its own failure is the one told.
-  void abandon() { creator_.drain(); }
-
- private:
-  element_files& files_;
-  std::unordered_set<std::int32_t> seen_;  // the census thread's own
-  bool stopped_ = false;                   // the creating lane's own
-  lane& creator_;
-};
-
 // The rows of one force section, read as fscanf reads them: each read runs
 // across line ends, and the trailing space of each format skips the white
 // space after the row, line feeds included. A read that assigns nothing ends
 // the rows; the character it stopped at is left for the scan's next line.
 // Says whether the section had a row.
 bool census_rows(census_reader& reader, const force_line& force, transcript& console,
-                 id_list& element_list, early_creation& creation) {
+                 element_census& census) {
   bool any = false;
   for (;;) {
     if (reader.read(element_end::a) <= 0 || reader.read(element_end::b) <= 0) break;
     any = true;
-    element_list.push_back(force.element_id);
-    creation.met(force.element_id);
+    census.element_list.push_back(force.element_id);
+    // Made while the census goes on: in the order the elements are first
+    // met, as naming them after the census would make them.
+    census.files.make_ahead(force.element_id);
     console.element_recorded(force.element_id);
   }
   reader.convert_reals();
@@ -88,25 +61,31 @@ void create_element_files(element_census& census, transcript& console) {
 
 }  // namespace
 
-sections_found element_check(listing_reader& listing, transcript& console, executor& jobs,
-                             force_line& force, element_census& census) {
+sections_found take_census(listing_reader& listing, transcript& console, executor& jobs,
+                           force_line& force, element_census& census) {
   console.heading(transcript_heading::element_check);
   census_reader reader(listing, force, jobs);
   census.files.set_listing(listing.identity());
-  early_creation creation(census.files, jobs);
-  sections_found sections;
   try {
-    sections = section_scan(
+    return section_scan(
         listing, forces_title, echo_on(console),
-        [&] { return census_rows(reader, force, console, census.element_list, creation); },
-        rewind_at_end::yes);
+        [&] { return census_rows(reader, force, console, census); }, rewind_at_end::yes);
   } catch (...) {
-    creation.abandon();
+    census.files.abandon_making();
     throw;
   }
-  creation.finish();
+}
+
+void name_element_files(element_census& census, transcript& console) {
+  census.files.finish_making();
   console.heading(transcript_heading::output_filenames);
   create_element_files(census, console);
+}
+
+sections_found element_check(listing_reader& listing, transcript& console, executor& jobs,
+                             force_line& force, element_census& census) {
+  sections_found sections = take_census(listing, console, jobs, force, census);
+  name_element_files(census, console);
   return sections;
 }
 

@@ -40,7 +40,8 @@ constexpr std::size_t most_shares = 4;
 element_files::element_files(executor& jobs)
     : background_rounds_(jobs.has_workers()),
       jobs_(jobs),
-      rounds_(jobs.make_lane("quorlan-rounds")) {}
+      rounds_(jobs.make_lane("quorlan-rounds")),
+      maker_(jobs.make_lane("quorlan-create")) {}
 
 std::uint32_t element_files::entry(std::int32_t id) {
   auto [found, added] = index_.try_emplace(id, static_cast<std::uint32_t>(entries_.size()));
@@ -55,6 +56,11 @@ std::uint32_t element_files::entry(std::int32_t id) {
 
 int element_files::create_file(pending_file& file) {
   if (file.created) return 0;
+  if (file.create_error == 0) file.create_error = try_create(file);
+  return file.create_error;
+}
+
+int element_files::try_create(pending_file& file) {
   std::string name = file.name();
   // A file made new cannot be the listing; one call does it all.
   int fd = ::openat(folder_->fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -97,13 +103,58 @@ int element_files::create(std::int32_t id, element_end end) {
   return create_file(entries_[entry(id)].at(end));
 }
 
+void element_files::make_ahead(std::int32_t id) {
+  std::size_t known = entries_.size();
+  std::uint32_t index = entry(id);
+  if (entries_.size() == known) return;
+  ++ahead_;
+  making_ = true;
+  // The lane holds the entry itself: the deque keeps it in place while
+  // entries are added after it.
+  element_entry* pair = &entries_[index];
+  maker_.post([this, pair] { make(*pair); });
+}
+
+void element_files::make(element_entry& pair) {
+  if (maker_stopped_) return;
+  try {
+    for (pending_file* file : {&pair.a, &pair.b}) {
+      maker_stopped_ = create_file(*file) != 0;
+      if (maker_stopped_) break;
+      made_ahead_.advance();
+    }
+  } catch (...) {
+    maker_stopped_ = true;
+    made_ahead_.stop();
+    throw;
+  }
+  if (maker_stopped_) made_ahead_.stop();
+}
+
+bool element_files::finish_making() {
+  making_ = false;
+  maker_.wait();
+  return all_made_ahead();
+}
+
+void element_files::abandon_making() {
+  making_ = false;
+  maker_.drain();
+}
+
 std::uint32_t element_files::files_of(std::int32_t id) {
+  auto found = index_.find(id);
+  // Files made ahead are the making's own until it ends; the run ends
+  // anyway when one of them cannot be made.
+  if (found != index_.end() && found->second < ahead_) return found->second;
+  if (making_) finish_making();
+  // Nothing is made after a file made ahead that could not be: the run ends at it.
+  if (!all_made_ahead()) throw files_not_made{};
   std::uint32_t index = entry(id);
   for (element_end end : {element_end::a, element_end::b}) {
     pending_file& each = entries_[index].at(end);
-    if (int error = create_file(each)) {
+    if (int error = create_file(each))
       throw cannot_create(each.name(), path_of(each.name()), error);
-    }
   }
   return index;
 }
@@ -127,6 +178,13 @@ int element_files::write_out(pending_file& file) {
                : ::openat(folder_->fd(), file.name().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   int error = fd < 0 ? errno : write_all(fd, file.writing.data(), file.writing.size());
   if (file.fd < 0 && fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+  file.written = file.written || (fd >= 0 && !file.writing.empty());
+  if (file.waited) {
+    // Lines that waited for their file to be made fill a larger buffer
+    // than a round's: it goes, rather than stay with the file.
+    std::string().swap(file.writing);
+    file.waited = false;
+  }
   file.writing.clear();
   if (file.error == 0) file.error = error;
   return error;
@@ -165,23 +223,53 @@ const element_files::pending_file* element_files::write_round() {
 }
 
 // Hands what is gathered to a round of writes, on a lane of its own when
-// there are workers, and gathers on into emptied buffers.
+// there are workers, and gathers on into emptied buffers. While files are
+// made ahead, only those made are written.
 void element_files::start_round() {
   finish_round();
+  std::size_t made = making_ ? made_for_round() : 0;
   round_files_.clear();
-  for (element_entry& entry : entries_) {
-    for (pending_file* file : {&entry.a, &entry.b}) {
+  gathered_ = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    for (element_end end : {element_end::a, element_end::b}) {
+      pending_file* file = &entries_[i].at(end);
       if (file->text.empty()) continue;
+      // Until the making ends, only it may say which files are made.
+      bool ready = making_ ? made_ahead_number(i, end) < made : file->created;
+      if (!ready) {
+        gathered_ += file->text.size();
+        file->waited = true;
+        continue;
+      }
       file->text.swap(file->writing);
       round_files_.push_back(file);
     }
   }
-  gathered_ = 0;
   rounds_.post([this] { round_failed_ = write_round(); });
   // Written on this thread, the lines need only one set of buffers.
   if (!background_rounds_) {
     for (pending_file* file : round_files_) file->text.swap(file->writing);
   }
+}
+
+// How many files made ahead a round may write: once at most
+// most_left_behind of the lines gathered are for files not made yet.
+// Throws files_not_made when the making stops short of that.
+std::size_t element_files::made_for_round() {
+  std::size_t made = made_ahead_.reached();
+  std::size_t left_behind = 0;
+  // From the last file to be made back: file n - 1 is made once n are.
+  for (std::size_t n = 2 * ahead_; n > made; --n) {
+    std::size_t file = n - 1;
+    left_behind +=
+        entries_[file / 2].at(file % 2 == 0 ? element_end::a : element_end::b).text.size();
+    if (left_behind > most_left_behind) {
+      made = made_ahead_.wait_until(n);
+      if (made < n) throw files_not_made{};
+      break;
+    }
+  }
+  return made;
 }
 
 void element_files::finish_round() {
@@ -213,6 +301,38 @@ std::optional<run_failure> element_files::finish() {
     }
   }
   return first_failure_;
+}
+
+void element_files::empty_again() {
+  try {
+    finish_round();
+  } catch (...) {
+    // The run has failed already: that failure is the one told.
+  }
+  gathered_ = 0;
+  first_failure_.reset();
+  for (element_entry& entry : entries_) {
+    for (pending_file* file : {&entry.a, &entry.b}) {
+      file->text.clear();
+      file->writing.clear();
+      file->error = 0;
+      if (file->written) empty_written(*file);
+    }
+  }
+}
+
+// A file that cannot be emptied keeps what it got, and is named for it.
+void element_files::empty_written(pending_file& file) {
+  file.written = false;
+  int error = 0;
+  if (file.fd >= 0) {
+    if (::ftruncate(file.fd, 0) != 0) error = errno;
+  } else if (int fd = open_existing(file.name(), error); fd >= 0) {
+    ::close(fd);
+  }
+  if (error == 0) return;
+  file.error = error;
+  note_failure(file);
 }
 
 // Whether `name` is a file this run created: its files are named from

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "concurrency/executor.h"
+#include "concurrency/progress_mark.h"
 #include "results/element_end.h"
 #include "run_failure.h"
 #include "text/listing_reader.h"
@@ -21,6 +22,10 @@
 namespace quorlan {
 
 std::string element_file_name(std::int32_t id, element_end end);
+
+// Thrown where the force pass would wait for a file made ahead when the
+// making stopped short of it: the run then tells why it could not be made.
+struct files_not_made {};
 
 class element_files {
  public:
@@ -41,11 +46,26 @@ class element_files {
   std::string path_of(std::string_view name) const { return folder_->path_of(name); }
 
   // Creates (or truncates) a file of `id` the first time it is named: 0, or
-  // why it cannot be created (an errno, or is_the_listing).
+  // why it cannot be created (an errno, or is_the_listing). A file that
+  // could not be made ahead is not tried again: that failure is the one told.
   int create(std::int32_t id, element_end end);
 
+  // Makes the files of `id` ahead, on a lane of their own, while the caller
+  // goes on: elements in the order they are first named, end A before end
+  // B, stopping at the first file that cannot be made. An id named again
+  // is passed over.
+  void make_ahead(std::int32_t id);
+  // Whether every file named to make_ahead() is made already.
+  bool all_made_ahead() const { return made_ahead_.reached() == 2 * ahead_; }
+  // Waits for the making to end; whether every file was made. Throws the
+  // failure of a making that failed.
+  bool finish_making();
+  // After the census failed: the making ends, and its failure gives way.
+  void abandon_making();
+
   // The element `id`'s pair of files, created first when they do not exist
-  // yet; throws cannot_create() when that fails.
+  // yet; throws cannot_create() when that fails. An element not made ahead
+  // gets its files after all those that are.
   std::uint32_t files_of(std::int32_t id);
 
   // One line of gathered text: its length and the file it goes to.
@@ -61,6 +81,9 @@ class element_files {
   // Writes everything gathered and closes every file; the failure of the
   // first file whose data could not be written, if one could not.
   std::optional<run_failure> finish();
+  // After a file made ahead could not be made: what was gathered goes, and
+  // every file made is left empty, as it was made.
+  void empty_again();
 
   // How many files this run has created.
   std::size_t created() const { return created_; }
@@ -78,8 +101,11 @@ class element_files {
     std::int32_t id = 0;
     element_end end = element_end::a;
     bool created = false;
-    int fd = -1;    // while it stays open
-    int error = 0;  // of the first write that failed
+    bool written = false;  // a round wrote some of it
+    bool waited = false;   // its lines waited for it to be made
+    int create_error = 0;  // why it could not be created
+    int fd = -1;           // while it stays open
+    int error = 0;         // of the first write that failed
   };
   struct element_entry {
     pending_file a;
@@ -91,6 +117,14 @@ class element_files {
   std::uint32_t entry(std::int32_t id);
   bool wrote(const std::string& name) const;
   int create_file(pending_file& file);
+  int try_create(pending_file& file);
+  void make(element_entry& pair);
+  void empty_written(pending_file& file);
+  std::size_t made_for_round();
+  // Where a file comes in the making ahead: end A, then end B, of each element in turn.
+  static std::size_t made_ahead_number(std::size_t entry, element_end end) {
+    return 2 * entry + (end == element_end::a ? 0 : 1);
+  }
   int open_existing(const std::string& name, int& error) const;
   void note_failure(const pending_file& file);
   std::size_t open_file_budget();
@@ -101,6 +135,10 @@ class element_files {
   void finish_round();
 
   static constexpr std::size_t unknown_budget = static_cast<std::size_t>(-1);
+  // While files are made ahead, the lines of those not made yet stay
+  // gathered; a round first waits for the making until at most this much
+  // stays behind, so that a round still frees half of what it may gather.
+  static constexpr std::size_t most_left_behind = gather_limit / 2;
 
   // With workers, rounds run on a lane of their own while the next lines
   // are gathered.
@@ -120,6 +158,14 @@ class element_files {
   // is cut into shares written at once.
   executor& jobs_;
   lane& rounds_;
+  // The first ahead_ entries are made ahead, on the maker lane, which
+  // alone touches their creation until finish_making(); made_ahead_
+  // counts their files made, in order.
+  lane& maker_;
+  progress_mark made_ahead_;
+  std::size_t ahead_ = 0;
+  bool making_ = false;         // the making may not have ended
+  bool maker_stopped_ = false;  // the maker lane's own
 };
 
 }  // namespace quorlan

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/element_model.h"
 #include "support/expected_output.h"
 #include "support/processor_runs.h"
 #include "support/scratch_run.h"
@@ -244,39 +245,10 @@ TEST(ForcePassRun, ReportsOutputThatCouldNotBeWritten) {
   }
 }
 
-// Elements 1 to n on grids 1 to n + 1; every element's end-A row is
-// complete except those of `partial_from` to `partial_to`, which lack their
-// last three values and so take them from the end-B row before.
-std::string many_elements(int n, int partial_from, int partial_to, int missing_grid = 0) {
-  std::string listing = lines({grids, "h", "h", "h"});
-  for (int g = 1; g <= n + 1; ++g) {
-    if (g == missing_grid) continue;
-    listing += testing::cat({"  ", std::to_string(g), "  0  1.0E+00 0.0E+00 0.0E+00\n"});
-  }
-  listing += "\n";
-  listing += lines({beams, "h", "h", "h"});
-  for (int e = 1; e <= n; ++e) {
-    listing += testing::cat(
-        {"  ", std::to_string(e), " 1 ", std::to_string(e), " ", std::to_string(e + 1), " E\n"});
-  }
-  listing += "\n";
-  listing += lines({forces, "h", "h", "h"});
-  for (int e = 1; e <= n; ++e) {
-    bool partial = e >= partial_from && e <= partial_to;
-    listing += testing::cat({"  ", std::to_string(e),
-                             partial ? " 0.0 1.0E+00 2.0E+00 3.0E+00\n"
-                                     : " 0.0 1.0E+00 2.0E+00 3.0E+00 4.0E+00 5.0E+00 6.0E+00\n"});
-    listing += "    1.0 -1.0E+00 2.0E+00 3.0E+00 7.0E+00 8.0E+00 9.0E+00\n";
-  }
-  return listing;
-}
-
-const std::string many_end_a =
-    "  1.0000e+000  2.0000e+000  3.0000e+000  4.0000e+000  5.0000e+000  6.0000e+000\n";
-const std::string many_partial_end_a =
-    "  1.0000e+000  2.0000e+000  3.0000e+000  7.0000e+000  8.0000e+000  9.0000e+000\n";
-const std::string many_end_b =
-    " -1.0000e+000  2.0000e+000  3.0000e+000  7.0000e+000  8.0000e+000  9.0000e+000\n";
+using testing::many_elements;
+using testing::many_end_a;
+using testing::many_end_b;
+using testing::many_partial_end_a;
 
 // Large listings are written by worker threads in batches; on one processor
 // or many, the bytes must be the same.
@@ -320,11 +292,7 @@ TEST_P(ForcePassRunOnProcessors, WritesElementFilesInRoundsThroughALongListing) 
   // round gathers, so rounds run while lines are gathered, on a thread of
   // their own or on the one processor.
   constexpr int load_cases = 110;
-  std::string listing = many_elements(2000, 0, 0);
-  // A blank line ends each section's rows before the next title.
-  std::string section = listing.substr(listing.find(forces));
-  section.insert(section.begin(), '\n');
-  for (int i = 1; i < load_cases; ++i) listing += section;
+  std::string listing = testing::many_elements_in_cases(2000, load_cases);
   std::string end_a, end_b;
   for (int i = 0; i < load_cases; ++i) {
     end_a += many_end_a;
