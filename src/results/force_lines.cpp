@@ -12,12 +12,16 @@ namespace {
 template <const auto& Layout>
 void append_line(std::string& out, const std::array<std::int32_t, Layout.ids>& ids,
                  const std::array<const field*, Layout.reals>& reals) {
-  char line[Layout.longest_line()];
-  char* end = put_line<Layout>(line, ids, [&](char* at, std::size_t i) {
+  // Written in place: a line put together on the stack from pieces of many
+  // sizes and then copied would be read back before its stores are done,
+  // which stalls the processor on every line.
+  const std::size_t begin = out.size();
+  out.resize(begin + Layout.longest_line());
+  char* end = put_line<Layout>(out.data() + begin, ids, [&](char* at, std::size_t i) {
     std::memcpy(at, reals[i]->data(), reals[i]->size());
     return at + reals[i]->size();
   });
-  out.append(line, static_cast<std::size_t>(end - line));
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 constexpr std::size_t summary_reals = summary_end_a_layout.reals;
