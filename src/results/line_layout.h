@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -68,41 +69,135 @@ inline char* put_text(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// A real of "%W.Pe" at `field`, laid out as " 6.2198e+001" or
-// "-6.2198e+001", read with one exact scaling of its digits, which rounds as
-// strtod does; false for any other text and for exponents whose power of
-// ten is not an exact double.
-constexpr unsigned power_of_ten(int exponent) {
-  return exponent == 0 ? 1 : 10 * power_of_ten(exponent - 1);
+// What each byte of a line laid out as Layout may be, after its ids: a
+// character of the layout, a digit of a real, or either of a real's two
+// signs ("-" or a blank before its digits, "+" or "-" in its exponent).
+struct byte_rules {
+  char either = '0';
+  char or_else = '0';
+  bool digit = false;
+};
+
+template <const auto& Layout>
+constexpr std::array<byte_rules, Layout.length_after_ids()> rules_after_ids() {
+  std::array<byte_rules, Layout.length_after_ids()> rules{};
+  std::size_t at = 0;
+  auto text = [&](std::string_view fixed) {
+    for (char c : fixed) rules[at++] = {c, c, false};
+  };
+  auto digits = [&](int count) {
+    for (int i = 0; i < count; ++i) rules[at++] = {'0', '0', true};
+  };
+  for (std::size_t r = 0; r < Layout.reals; ++r) {
+    text(Layout.before[Layout.ids + r]);
+    rules[at++] = {' ', '-', false};
+    digits(1);
+    text(".");
+    digits(Layout.real_precision);
+    text("e");
+    rules[at++] = {'+', '-', false};
+    digits(3);
+  }
+  text(Layout.tail);
+  return rules;
 }
 
+// Sixteen bytes of a line, checked against their rules all at once.
+using byte_chunk = unsigned char __attribute__((vector_size(16)));
+inline constexpr std::size_t chunk_bytes = sizeof(byte_chunk);
+
+// The rules of a line after its ids in chunks, the last one ending with the
+// line (and so overlapping the one before it).
+template <std::size_t Length>
+struct chunk_rules {
+  static_assert(Length >= chunk_bytes);
+  static constexpr std::size_t count = (Length + chunk_bytes - 1) / chunk_bytes;
+  static constexpr std::size_t start(std::size_t k) {
+    return k + 1 < count ? k * chunk_bytes : Length - chunk_bytes;
+  }
+  using bytes = std::array<unsigned char, chunk_bytes>;
+  std::array<bytes, count> either{}, or_else{}, digit{};
+};
+
+template <const auto& Layout>
+constexpr chunk_rules<Layout.length_after_ids()> chunked_rules() {
+  constexpr auto rules = rules_after_ids<Layout>();
+  chunk_rules<Layout.length_after_ids()> chunks;
+  for (std::size_t k = 0; k < chunks.count; ++k) {
+    for (std::size_t i = 0; i < chunk_bytes; ++i) {
+      const byte_rules& rule = rules[chunks.start(k) + i];
+      chunks.either[k][i] = static_cast<unsigned char>(rule.either);
+      chunks.or_else[k][i] = static_cast<unsigned char>(rule.or_else);
+      chunks.digit[k][i] = rule.digit ? 0xff : 0;
+    }
+  }
+  return chunks;
+}
+
+inline byte_chunk load_chunk(const void* from) {
+  byte_chunk chunk;
+  std::memcpy(&chunk, from, sizeof chunk);
+  return chunk;
+}
+
+// Whether the text after a line's ids, of the layout's length, keeps every
+// rule of Layout: a few wide comparisons, and no branch for each byte.
+template <const auto& Layout>
+[[gnu::always_inline]] inline bool keeps_layout(const char* rest) {
+  static constexpr auto rules = chunked_rules<Layout>();
+  byte_chunk broken{};
+  for (std::size_t k = 0; k < rules.count; ++k) {
+    const byte_chunk bytes = load_chunk(rest + rules.start(k));
+    const auto digit =
+        static_cast<byte_chunk>(bytes - '0' <= 9) & load_chunk(rules.digit[k].data());
+    broken |= ~(static_cast<byte_chunk>(bytes == load_chunk(rules.either[k].data())) |
+                static_cast<byte_chunk>(bytes == load_chunk(rules.or_else[k].data())) | digit);
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &broken, sizeof halves);
+  return (halves[0] | halves[1]) == 0;
+}
+
+// 10^scale for the scales whose power of ten is an exact double, -22 to
+// 22, as a factor and a divisor of which one is 1: a real is then its
+// digits times the one and divided by the other, rounded once either way,
+// with no branch on the scale's sign.
+struct exact_scale {
+  double factor = 1;
+  double divisor = 1;
+};
+inline constexpr int scales = 2 * largest_exact_power_of_ten + 1;
+inline constexpr std::array<exact_scale, scales> exact_scales = [] {
+  std::array<exact_scale, scales> table;
+  table.fill({1, 1});
+  double power = 1;
+  for (int i = 0; i <= largest_exact_power_of_ten; ++i, power *= 10) {
+    table[static_cast<std::size_t>(largest_exact_power_of_ten + i)].factor = power;
+    table[static_cast<std::size_t>(largest_exact_power_of_ten - i)].divisor = power;
+  }
+  return table;
+}();
+
+// The value of a real of "%W.Pe" at `field` whose characters keep the
+// layout's rules, by one exact scaling of its digits, which rounds as
+// strtod does; `exact` becomes false when its power of ten is not an exact
+// double. Inlined, so that the divisions of a line's reals overlap.
 template <int Precision>
-bool read_fixed_real(const char* field, double& value) {
+[[gnu::always_inline]] inline double fixed_real(const char* field, bool& exact) {
   static_assert(Precision <= 8, "the digits fit an unsigned");
   constexpr int exponent_at = 3 + Precision;
   auto digit = [&](int at) { return static_cast<unsigned>(field[at] - '0'); };
-  // Each digit weighed by its place, all of them checked before one branch.
-  return [&]<int... F>(std::integer_sequence<int, F...>) {
-    if ((field[0] != ' ' && field[0] != '-') || field[2] != '.' || field[exponent_at] != 'e' ||
-        (field[exponent_at + 1] != '+' && field[exponent_at + 1] != '-') || digit(1) > 9 ||
-        ((digit(3 + F) > 9) || ...) || digit(exponent_at + 2) > 9 || digit(exponent_at + 3) > 9 ||
-        digit(exponent_at + 4) > 9) {
-      return false;
-    }
-    unsigned mantissa = digit(1) * power_of_ten(Precision) +
-                        ((digit(3 + F) * power_of_ten(Precision - 1 - F)) + ...);
-    int exponent = static_cast<int>(digit(exponent_at + 2) * 100 + digit(exponent_at + 3) * 10 +
-                                    digit(exponent_at + 4));
-    double magnitude = 0;
-    if (!scale_by_power_of_ten(mantissa,
-                               (field[exponent_at + 1] == '-' ? -exponent : exponent) - Precision,
-                               magnitude)) {
-      return false;
-    }
-    value = field[0] == '-' ? -magnitude : magnitude;
-    return true;
-  }
-  (std::make_integer_sequence<int, Precision>{});
+  unsigned mantissa = digit(1);
+  for (int i = 0; i < Precision; ++i) mantissa = mantissa * 10 + digit(3 + i);
+  const int exponent = static_cast<int>(digit(exponent_at + 2) * 100 + digit(exponent_at + 3) * 10 +
+                                        digit(exponent_at + 4));
+  const int scale = (field[exponent_at + 1] == '-' ? -exponent : exponent) - Precision;
+  const auto index = static_cast<unsigned>(scale + largest_exact_power_of_ten);
+  exact &= index < exact_scales.size();
+  const exact_scale& by = exact_scales[index < exact_scales.size() ? index : 0];
+  const double magnitude = static_cast<double>(mantissa) * by.factor / by.divisor;
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                               std::uint64_t{field[0] == '-'} << 63);
 }
 
 }  // namespace layout_detail
@@ -126,23 +221,21 @@ char* put_line(char* out, const std::array<std::int32_t, Layout.ids>& ids, PutRe
 }
 
 // Reads the reals of a line from `rest`, what follows its last id, when it
-// is laid out exactly as Layout: this costs half of reading them field by
-// field. False for any other text.
+// is laid out exactly as Layout: this costs a small share of reading them
+// field by field. False for any other text.
 template <const auto& Layout>
 bool read_reals_at_fixed_places(std::string_view rest, std::array<double, Layout.reals>& reals) {
   static_assert(Layout.reals_at_fixed_places());
-  if (rest.size() != Layout.length_after_ids()) return false;
-  bool read = true;
+  if (rest.size() != Layout.length_after_ids() || !layout_detail::keeps_layout<Layout>(rest.data()))
+    return false;
+  bool exact = true;
   [&]<std::size_t... R>(std::index_sequence<R...>) {
-    ((read = read &&
-             rest.substr(Layout.real_offset(R) - Layout.before[Layout.ids + R].size(),
-                         Layout.before[Layout.ids + R].size()) == Layout.before[Layout.ids + R] &&
-             layout_detail::read_fixed_real<Layout.real_precision>(
-                 rest.data() + Layout.real_offset(R), reals[R])),
+    ((reals[R] = layout_detail::fixed_real<Layout.real_precision>(
+          rest.data() + Layout.real_offset(R), exact)),
      ...);
   }
   (std::make_index_sequence<Layout.reals>{});
-  return read && rest.substr(rest.size() - Layout.tail.size()) == Layout.tail;
+  return exact;
 }
 
 // The fields of a line read one after the other, as any text is read:
