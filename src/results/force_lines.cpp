@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/digit_words.h"
 #include "text/format.h"
 
 namespace quorlan {
@@ -59,6 +60,64 @@ bool read_summary_by_field(field_reader& fields, summary_line& line,
     if (!fields.real(reals[i])) return false;
   }
   return fields.at_end();
+}
+
+// The ids as quorlan writes them for elements and grids of fewer than eight
+// digits, not negative, at the start of `text`: "<element> \t <grid>",
+// read with one look at each; `after` becomes where they end. False for
+// anything else, which the reading field by field then decides.
+bool read_short_ids(std::string_view text, std::int32_t& element, std::int32_t& grid,
+                    std::size_t& after) {
+  using namespace digit_words;
+  constexpr std::string_view between = summary_end_a_layout.before[1];
+  static_assert(summary_end_a_layout.before[0].empty() &&
+                summary_end_b_layout.before[1] == between);
+  constexpr std::size_t word = 8;
+  if (text.size() < 2 * word + between.size()) return false;
+  const std::uint64_t first = load_eight(text.data());
+  const int element_digits = leading_digits(first);
+  if (element_digits == 0 || element_digits == word ||
+      text.substr(static_cast<std::size_t>(element_digits), between.size()) != between) {
+    return false;
+  }
+  const std::size_t grid_at = static_cast<std::size_t>(element_digits) + between.size();
+  const std::uint64_t second = load_eight(text.data() + grid_at);
+  const int grid_digits = leading_digits(second);
+  if (grid_digits == 0 || grid_digits == word) return false;
+  element = static_cast<std::int32_t>(digits_value(first, element_digits));
+  grid = static_cast<std::int32_t>(digits_value(second, grid_digits));
+  after = grid_at + static_cast<std::size_t>(grid_digits);
+  return true;
+}
+
+// Whether a line of Layout, its line feed included, would end where the
+// text after its ids has its line feed.
+template <const auto& Layout>
+bool feed_after(std::string_view rest) {
+  return rest.size() > Layout.length_after_ids() && rest[Layout.length_after_ids()] == '\n';
+}
+
+template <const auto& Layout>
+bool read_whole_line_at(std::string_view rest, std::array<double, summary_reals>& reals) {
+  return feed_after<Layout>(rest) &&
+         read_reals_at_fixed_places<Layout>(rest.substr(0, Layout.length_after_ids()), reals);
+}
+
+// The first line of `lines` with its line feed, found by a search.
+std::size_t searched_length(std::string_view lines) {
+  std::size_t feed = lines.find('\n');
+  return feed == std::string_view::npos ? lines.size() : feed + 1;
+}
+
+std::string_view without_feed(std::string_view lines, std::size_t length) {
+  std::string_view text = lines.substr(0, length);
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return text;
+}
+
+void take_reals(const std::array<double, summary_reals>& reals, summary_line& line) {
+  std::copy_n(reals.begin(), coordinates, line.position.begin());
+  std::copy_n(reals.begin() + coordinates, line.forces.size(), line.forces.begin());
 }
 
 }  // namespace
@@ -120,9 +179,30 @@ bool read_summary_line(std::string_view text, summary_line& line) {
   } else if (!read_summary_by_field(fields, line, reals)) {
     return false;
   }
-  std::copy_n(reals.begin(), coordinates, line.position.begin());
-  std::copy_n(reals.begin() + coordinates, line.forces.size(), line.forces.begin());
+  take_reals(reals, line);
   return true;
+}
+
+bool read_summary_line_at(std::string_view lines, std::size_t& length, summary_line& line) {
+  std::size_t after = 0;
+  if (read_short_ids(lines, line.element, line.grid, after)) {
+    std::array<double, summary_reals> reals;
+    const std::string_view rest = lines.substr(after);
+    if (read_whole_line_at<summary_end_a_layout>(rest, reals)) {
+      line.end = element_end::a;
+      length = after + summary_end_a_layout.length_after_ids() + 1;
+      take_reals(reals, line);
+      return true;
+    }
+    if (read_whole_line_at<summary_end_b_layout>(rest, reals)) {
+      line.end = element_end::b;
+      length = after + summary_end_b_layout.length_after_ids() + 1;
+      take_reals(reals, line);
+      return true;
+    }
+  }
+  length = searched_length(lines);
+  return read_summary_line(without_feed(lines, length), line);
 }
 
 bool end_a_element(std::string_view text, std::int32_t& element) {
@@ -135,6 +215,24 @@ bool end_a_element(std::string_view text, std::int32_t& element) {
   if (tab == 0 || text[tab - 1] != ' ') return false;
   line_cursor in(text);
   return scan_integer(in, element) == scan_result::assigned;
+}
+
+bool end_a_element_at(std::string_view lines, std::size_t& length, std::int32_t& element) {
+  std::size_t after = 0;
+  std::int32_t grid = 0;
+  if (read_short_ids(lines, element, grid, after)) {
+    const std::string_view rest = lines.substr(after);
+    if (feed_after<summary_end_b_layout>(rest)) {
+      length = after + summary_end_b_layout.length_after_ids() + 1;
+      return false;
+    }
+    if (feed_after<summary_end_a_layout>(rest)) {
+      length = after + summary_end_a_layout.length_after_ids() + 1;
+      return true;
+    }
+  }
+  length = searched_length(lines);
+  return end_a_element(without_feed(lines, length), element);
 }
 
 }  // namespace quorlan

@@ -81,4 +81,15 @@ bool read_summary_line(std::string_view text, summary_line& line);
 // first field without reading its reals; false for any other line.
 bool end_a_element(std::string_view text, std::int32_t& element);
 
+// The first line of `lines`, whole lines each ending with a line feed but
+// perhaps the last, read as read_summary_line reads it; `length` becomes
+// its length with its line feed. A line laid out as quorlan writes it is
+// found without a search for its end.
+bool read_summary_line_at(std::string_view lines, std::size_t& length, summary_line& line);
+
+// end_a_element of the first line of `lines`, which is told from where its
+// line feed stands for a line laid out as quorlan writes it: a guess for
+// other lines, for the count that the reading then checks.
+bool end_a_element_at(std::string_view lines, std::size_t& length, std::int32_t& element);
+
 }  // namespace quorlan

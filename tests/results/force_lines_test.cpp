@@ -202,6 +202,87 @@ TEST(ForceLines, SummaryLinesReadBackAsWritten) {
   }
 }
 
+// Reads every line of `block` with read_summary_line_at, and each again on
+// its own, split at its line feed, with read_summary_line: the same lines,
+// of the same lengths, read the same. Returns how many were lines.
+std::size_t expect_block_read_as_lines(std::string_view block) {
+  std::size_t lines_read = 0;
+  while (!block.empty()) {
+    const std::size_t feed = block.find('\n');
+    const std::size_t want_length = feed == std::string_view::npos ? block.size() : feed + 1;
+    const std::string_view text = block.substr(0, feed);
+    SCOPED_TRACE(std::string(text));
+    summary_line alone;
+    const bool want = read_summary_line(text, alone);
+    summary_line line;
+    std::size_t length = 0;
+    EXPECT_EQ(read_summary_line_at(block, length, line), want);
+    EXPECT_EQ(length, want_length);
+    if (want) {
+      ++lines_read;
+      EXPECT_EQ(line.element, alone.element);
+      EXPECT_EQ(line.grid, alone.grid);
+      EXPECT_EQ(line.end, alone.end);
+      for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(testing::same_double(line.position[i], alone.position[i]));
+      for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(testing::same_double(line.forces[i], alone.forces[i]));
+    }
+    block.remove_prefix(want_length);
+  }
+  return lines_read;
+}
+
+const std::string written_a =
+    "7 \t 1 \t  1.0000e+000 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000 \t  5.0000e+000 \t  "
+    "6.0000e+000 \t  7.0000e+000 \t  8.0000e+000 \t -9.0000e-001  \n";
+const std::string written_b =
+    "7 \t 20 \t  1.0000e+000 \t  2.0000e+000 \t  3.0000e+000\t  4.0000e+000 \t  5.0000e+000 \t  "
+    "6.0000e+000 \t  7.0000e+000 \t  8.0000e+000 \t -9.0000e-001\n";
+
+TEST(ForceLines, ReadsTheLinesOfABlockOneAfterTheOther) {
+  // "7 \t 1" then nine reals behind separators and the end-A tail: 5 + 9 * 15 + 2 and the feed.
+  summary_line line;
+  std::size_t length = 0;
+  ASSERT_TRUE(read_summary_line_at(written_a + written_b, length, line));
+  EXPECT_EQ(length, 143u);
+  EXPECT_EQ(line.end, element_end::a);
+  EXPECT_EQ(line.forces[value6], -0.9);
+  ASSERT_TRUE(read_summary_line_at(written_b + written_a, length, line));
+  EXPECT_EQ(length, 6u + 9 * 15 - 1 + 1);
+  EXPECT_EQ(line.grid, 20);
+  EXPECT_EQ(line.end, element_end::b);
+  std::int32_t element = 0;
+  EXPECT_TRUE(end_a_element_at(written_a + written_b, length, element));
+  EXPECT_EQ(length, 143u);
+  EXPECT_EQ(element, 7);
+  EXPECT_FALSE(end_a_element_at(written_b + written_a, length, element));
+  EXPECT_EQ(length, 141u);
+
+  // Lines of other layouts among them, read as on their own.
+  const std::string block =
+      written_a + written_b + "\n" + written_a.substr(0, 60) + "\n" + "12345678 \t 1" +
+      written_a.substr(5) + "-7 \t 1" + written_a.substr(5) + "7 \t  1" + written_a.substr(5) +
+      " 7 \t 1" + written_a.substr(5) +
+      "5 \t 6 \t          inf \t         -inf \t          nan\t         -nan \t  1.0000e+000 \t  "
+      "1.0000e+000 \t  1.0000e+000 \t  1.0000e+000 \t          inf\n" +
+      "7 \t 1 \t  1.0000e+300" + written_a.substr(19) + written_b + written_a.substr(0, 141);
+  EXPECT_EQ(expect_block_read_as_lines(block), 10u);
+}
+
+// Any one byte of two lines changed, the first line still reads as it
+// does on its own, and the second line after it.
+TEST(ForceLines, ReadsEveryChangedByteOfABlockAsALineAlone) {
+  const std::string good = written_a + written_b;
+  for (std::size_t at = 0; at < good.size(); ++at) {
+    for (char byte : {'\n', ' ', '\t', '0', '9', '-', '+', 'e', '.', 'x', '\0'}) {
+      std::string block = good;
+      block[at] = byte;
+      expect_block_read_as_lines(block);
+    }
+  }
+}
+
 // The curve and element lines as written read back, at fixed places
 // whenever their numbers are plain, and always field by field.
 template <const auto& Layout, class Append>

@@ -49,4 +49,20 @@ bool line_blocks::next(std::string_view& line) {
   return true;
 }
 
+bool line_blocks::next_lines(std::string_view& lines) {
+  const std::uint64_t start = lines_.offset();
+  if (!whole_file_ && start >= end_offset_) return false;
+  try {
+    lines = lines_.next_lines();
+  } catch (const read_error& failed) {
+    throw file_failure(path_, failed.error);
+  }
+  if (!whole_file_ && start + lines.size() > end_offset_) {
+    // Up to the line that holds the byte before the end, as next() stops.
+    std::size_t feed = lines.find('\n', static_cast<std::size_t>(end_offset_ - start - 1));
+    if (feed != std::string_view::npos) lines = lines.substr(0, feed + 1);
+  }
+  return !lines.empty();
+}
+
 }  // namespace quorlan

@@ -30,6 +30,10 @@ class line_blocks {
   // The next line without its line feed; false at the end of the file. The
   // view lives until the next call. Throws diagrams_failure on a read error.
   bool next(std::string_view& line);
+  // The whole lines of the next block, each with its line feed (the file's
+  // last line may lack one), instead of next(); false at the end. The view
+  // lives until the next call, and the lines are not numbered.
+  bool next_lines(std::string_view& lines);
   // The number of the line next() returned last, from 1 at the start.
   std::uint64_t line_number() const { return line_number_; }
   // Where in the file the line next() returned last begins.

@@ -68,12 +68,14 @@ std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t si
 void count_part(const std::string& path, part_state& part) {
   try {
     line_blocks file = open_part(path, part.range);
-    std::string_view text;
+    std::string_view lines;
     std::int32_t element = 0;
-    while (file.next(text)) {
-      if (!end_a_element(text, element)) continue;
-      ++cases_of(part, element).uncounted;
-      ++part.counted;
+    while (file.next_lines(lines)) {
+      for (std::size_t length = 0; !lines.empty(); lines.remove_prefix(length)) {
+        if (!end_a_element_at(lines, length, element)) continue;
+        ++cases_of(part, element).uncounted;
+        ++part.counted;
+      }
     }
   } catch (const diagrams_failure&) {
     part.numbering_holds = false;  // the reading meets the failure again, or the file as one part
@@ -116,24 +118,27 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
                  member_table* members) {
   try {
     line_blocks file = open_part(path, part.range);
-    std::string_view text;
+    std::string_view lines;
+    std::uint64_t number = 0;
     summary_line line;
     std::uint32_t load_case = 0;
-    while (file.next(text)) {
-      if (!read_summary_line(text, line)) {
-        part.outcome.failure =
-            part_failure{file.line_number(), not_a_line_of(output_slot::beam_summary)};
-        return;
+    while (file.next_lines(lines)) {
+      for (std::size_t length = 0; !lines.empty(); lines.remove_prefix(length)) {
+        ++number;
+        if (!read_summary_line_at(lines, length, line)) {
+          part.outcome.failure = part_failure{number, not_a_line_of(output_slot::beam_summary)};
+          return;
+        }
+        if (line.end == element_end::a) load_case = number_pair(part, line.element);
+        std::string problem = gatherer.add(line, load_case);
+        if (!problem.empty()) {
+          part.outcome.failure = part_failure{number, problem};
+          return;
+        }
+        if (members != nullptr) members->fill(line, gatherer.last_load_case());
       }
-      if (line.end == element_end::a) load_case = number_pair(part, line.element);
-      std::string problem = gatherer.add(line, load_case);
-      if (!problem.empty()) {
-        part.outcome.failure = part_failure{file.line_number(), problem};
-        return;
-      }
-      if (members != nullptr) members->fill(line, gatherer.last_load_case());
     }
-    part.outcome.lines = file.line_number();
+    part.outcome.lines = number;
     gatherer.finish();
   } catch (const diagrams_failure& failure) {
     part.outcome.failure = part_failure{0, failure.message};
@@ -203,16 +208,20 @@ std::vector<results_gatherer> gather_whole(const std::string& path, const grid_i
   gatherers.reserve(2);
   results_gatherer& gatherer = gatherers.emplace_back(grids, columns, plan);
   line_blocks file(path);
-  std::string_view text;
+  std::string_view lines;
+  std::uint64_t number = 0;
   summary_line line;
-  while (file.next(text)) {
-    if (!read_summary_line(text, line)) {
-      throw line_failure(path, file.line_number(), not_a_line_of(output_slot::beam_summary));
+  while (file.next_lines(lines)) {
+    for (std::size_t length = 0; !lines.empty(); lines.remove_prefix(length)) {
+      ++number;
+      if (!read_summary_line_at(lines, length, line)) {
+        throw line_failure(path, number, not_a_line_of(output_slot::beam_summary));
+      }
+      std::string problem = gatherer.add(line);
+      if (!problem.empty()) throw line_failure(path, number, problem);
+      if (csv != nullptr) csv->add(line, gatherer.last_load_case());
+      if (members != nullptr) members->add(line, gatherer.last_load_case());
     }
-    std::string problem = gatherer.add(line);
-    if (!problem.empty()) throw line_failure(path, file.line_number(), problem);
-    if (csv != nullptr) csv->add(line, gatherer.last_load_case());
-    if (members != nullptr) members->add(line, gatherer.last_load_case());
   }
   gatherer.finish();
   return gatherers;
