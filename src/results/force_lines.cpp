@@ -97,10 +97,19 @@ bool feed_after(std::string_view rest) {
   return rest.size() > Layout.length_after_ids() && rest[Layout.length_after_ids()] == '\n';
 }
 
+// The reals of a whole line of Layout, straight into `line`: copied there
+// from an array, they would be read back before their stores are done.
 template <const auto& Layout>
-bool read_whole_line_at(std::string_view rest, std::array<double, summary_reals>& reals) {
+bool read_whole_line_at(std::string_view rest, summary_line& line) {
   return feed_after<Layout>(rest) &&
-         read_reals_at_fixed_places<Layout>(rest.substr(0, Layout.length_after_ids()), reals);
+         put_reals_at_fixed_places<Layout>(rest.substr(0, Layout.length_after_ids()),
+                                           [&](auto real, double value) {
+                                             if constexpr (real < coordinates) {
+                                               line.position[real] = value;
+                                             } else {
+                                               line.forces[real - coordinates] = value;
+                                             }
+                                           });
 }
 
 // The first line of `lines` with its line feed, found by a search.
@@ -113,11 +122,6 @@ std::string_view without_feed(std::string_view lines, std::size_t length) {
   std::string_view text = lines.substr(0, length);
   if (text.ends_with('\n')) text.remove_suffix(1);
   return text;
-}
-
-void take_reals(const std::array<double, summary_reals>& reals, summary_line& line) {
-  std::copy_n(reals.begin(), coordinates, line.position.begin());
-  std::copy_n(reals.begin() + coordinates, line.forces.size(), line.forces.begin());
 }
 
 }  // namespace
@@ -179,25 +183,23 @@ bool read_summary_line(std::string_view text, summary_line& line) {
   } else if (!read_summary_by_field(fields, line, reals)) {
     return false;
   }
-  take_reals(reals, line);
+  std::copy_n(reals.begin(), coordinates, line.position.begin());
+  std::copy_n(reals.begin() + coordinates, line.forces.size(), line.forces.begin());
   return true;
 }
 
 bool read_summary_line_at(std::string_view lines, std::size_t& length, summary_line& line) {
   std::size_t after = 0;
   if (read_short_ids(lines, line.element, line.grid, after)) {
-    std::array<double, summary_reals> reals;
     const std::string_view rest = lines.substr(after);
-    if (read_whole_line_at<summary_end_a_layout>(rest, reals)) {
+    if (read_whole_line_at<summary_end_a_layout>(rest, line)) {
       line.end = element_end::a;
       length = after + summary_end_a_layout.length_after_ids() + 1;
-      take_reals(reals, line);
       return true;
     }
-    if (read_whole_line_at<summary_end_b_layout>(rest, reals)) {
+    if (read_whole_line_at<summary_end_b_layout>(rest, line)) {
       line.end = element_end::b;
       length = after + summary_end_b_layout.length_after_ids() + 1;
-      take_reals(reals, line);
       return true;
     }
   }

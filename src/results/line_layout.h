@@ -195,9 +195,10 @@ template <int Precision>
   const auto index = static_cast<unsigned>(scale + largest_exact_power_of_ten);
   exact &= index < exact_scales.size();
   const exact_scale& by = exact_scales[index < exact_scales.size() ? index : 0];
-  const double magnitude = static_cast<double>(mantissa) * by.factor / by.divisor;
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
-                               std::uint64_t{field[0] == '-'} << 63);
+  // The sign goes on the digits before the scaling, which keeps it exactly.
+  const double digits = std::bit_cast<double>(std::bit_cast<std::uint64_t>(double(mantissa)) |
+                                              std::uint64_t{field[0] == '-'} << 63);
+  return digits * by.factor / by.divisor;
 }
 
 }  // namespace layout_detail
@@ -222,20 +223,28 @@ char* put_line(char* out, const std::array<std::int32_t, Layout.ids>& ids, PutRe
 
 // Reads the reals of a line from `rest`, what follows its last id, when it
 // is laid out exactly as Layout: this costs a small share of reading them
-// field by field. False for any other text.
-template <const auto& Layout>
-bool read_reals_at_fixed_places(std::string_view rest, std::array<double, Layout.reals>& reals) {
+// field by field. Each real i goes to put(std::integral_constant<i>, value),
+// straight where its reader wants it. False for any other text, when some
+// reals may have been put.
+template <const auto& Layout, class Put>
+bool put_reals_at_fixed_places(std::string_view rest, Put&& put) {
   static_assert(Layout.reals_at_fixed_places());
   if (rest.size() != Layout.length_after_ids() || !layout_detail::keeps_layout<Layout>(rest.data()))
     return false;
   bool exact = true;
   [&]<std::size_t... R>(std::index_sequence<R...>) {
-    ((reals[R] = layout_detail::fixed_real<Layout.real_precision>(
-          rest.data() + Layout.real_offset(R), exact)),
+    (put(std::integral_constant<std::size_t, R>{}, layout_detail::fixed_real<Layout.real_precision>(
+                                                       rest.data() + Layout.real_offset(R), exact)),
      ...);
   }
   (std::make_index_sequence<Layout.reals>{});
   return exact;
+}
+
+template <const auto& Layout>
+bool read_reals_at_fixed_places(std::string_view rest, std::array<double, Layout.reals>& reals) {
+  return put_reals_at_fixed_places<Layout>(rest,
+                                           [&](auto real, double value) { reals[real] = value; });
 }
 
 // The fields of a line read one after the other, as any text is read:
