@@ -146,25 +146,25 @@ std::string results_gatherer::add_numbered(const summary_line& line,
            std::string(output_name(output_slot::absolute_values));
   }
   if (line.end == element_end::a) {
-    if (pending_a_) take(*pending_a_, nullptr);
+    if (pending_a_) take(pending_a_->numbered(), nullptr);
     if (load_case) {
       last_load_case_ = *load_case;
     } else {
       last_load_case_ = ++pairs_seen_[line.element];
       if (last_load_case_ == 1) ++new_elements_;
     }
-    pending_a_ = numbered_line{line, last_load_case_, *row};
+    pending_a_ = pending_line{line, last_load_case_, *row};
     return {};
   }
   if (!pending_a_ || pending_a_->line.element != line.element) {
     return "an end-B line of element " + std::to_string(line.element) +
            " without its end-A line before it";
   }
-  numbered_line a = *pending_a_;
-  pending_a_.reset();
-  take(a, &line);
+  const pending_line& a = *pending_a_;
+  take(a.numbered(), &line);
   take({line, a.load_case, *row}, &a.line);
-  kept_.keep({a.line, line}, a.load_case);
+  if (kept_.keeps(a.load_case)) kept_.keep({a.line, line}, a.load_case);
+  pending_a_.reset();
   return {};
 }
 
@@ -176,7 +176,7 @@ void results_gatherer::add_combination(std::size_t combination, const element_pa
 }
 
 void results_gatherer::finish() {
-  if (pending_a_) take(*pending_a_, nullptr);
+  if (pending_a_) take(pending_a_->numbered(), nullptr);
   pending_a_.reset();
 }
 

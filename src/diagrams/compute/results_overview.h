@@ -121,10 +121,18 @@ class results_gatherer {
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                                       load_case_table cases, executor* jobs);
 
+  // A line with its load case and the row of its grid.
   struct numbered_line {
+    const summary_line& line;
+    std::uint32_t load_case;
+    std::size_t grid_row;
+  };
+  // The same for an end-A line kept until its end B comes.
+  struct pending_line {
     summary_line line;
     std::uint32_t load_case;
     std::size_t grid_row;
+    numbered_line numbered() const { return {line, load_case, grid_row}; }
   };
   std::string add_numbered(const summary_line& line, std::optional<std::uint32_t> load_case);
   void take(const numbered_line& line, const summary_line* partner);
@@ -137,7 +145,7 @@ class results_gatherer {
   std::uint32_t first_combination_ = 0;  // 0 in a part of the summary
   case_store kept_;
   id_table<std::uint32_t> pairs_seen_;
-  std::optional<numbered_line> pending_a_;
+  std::optional<pending_line> pending_a_;
   std::uint64_t sequence_;
   std::uint32_t last_load_case_ = 0;
 

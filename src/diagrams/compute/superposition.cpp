@@ -23,8 +23,7 @@ void add_scaled(summary_line& sum, const summary_line& line, double factor, bool
 }  // namespace
 
 void case_store::keep(const element_pair& pair, std::uint32_t load_case) {
-  if (std::binary_search(kept_.begin(), kept_.end(), load_case))
-    pairs_.push_back({pair, load_case});
+  if (keeps(load_case)) pairs_.push_back({pair, load_case});
 }
 
 superposition::superposition(const std::vector<const case_store*>& parts) {

@@ -5,6 +5,7 @@
 // the combinations are formed once every part is read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,11 @@ class case_store {
   // `kept`: the case numbers to keep, sorted.
   explicit case_store(std::vector<std::uint32_t> kept = {}) : kept_(std::move(kept)) {}
   void keep(const element_pair& pair, std::uint32_t load_case);
+  // Whether keep() keeps a pair of `load_case`, so that the pair need not be
+  // put together for nothing.
+  bool keeps(std::uint32_t load_case) const {
+    return std::binary_search(kept_.begin(), kept_.end(), load_case);
+  }
 
  private:
   friend class superposition;

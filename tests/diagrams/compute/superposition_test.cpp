@@ -130,7 +130,12 @@ TEST(Superposition, NamesAnElementThatLacksACase) {
 }
 
 TEST(Superposition, KeepsOnlyTheNamedCases) {
-  case_store store({2});
+  case_store store({2, 5});
+  EXPECT_FALSE(store.keeps(1));
+  EXPECT_TRUE(store.keeps(2));
+  EXPECT_FALSE(store.keeps(3));
+  EXPECT_TRUE(store.keeps(5));
+  EXPECT_FALSE(case_store().keeps(1));
   store.keep(pair_of(7, 1), 1);
   std::string reason;
   EXPECT_TRUE(combine_all({&store}, {{"C", {{2, 2, "2"}}}}, reason).empty());
