@@ -63,8 +63,9 @@ std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t si
   return parts;
 }
 
-// Each element's end-A lines in a part, told from their separators alone,
-// which costs a small share of reading them.
+// Each element's end-A lines in a part, told from their ids and where their
+// line feeds stand, which costs a small share of reading them; the reading
+// then checks the count.
 void count_part(const std::string& path, part_state& part) {
   try {
     line_blocks file = open_part(path, part.range);
