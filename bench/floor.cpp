@@ -1,6 +1,7 @@
 #include "floor.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,13 @@ void write_file(const fs::path& path, const std::string& bytes) {
   if (error != 0) failed(path, error);
 }
 
+double cpu_seconds_so_far() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 std::vector<held_file> hold_files(const fs::path& folder) {
@@ -67,8 +75,9 @@ std::vector<held_file> hold_files(const fs::path& folder) {
   return files;
 }
 
-double floor_seconds(const fs::path& listing, const std::vector<held_file>& files,
-                     const fs::path& into, std::size_t writers, executor& threads) {
+floor_time floor_seconds(const fs::path& listing, const std::vector<held_file>& files,
+                         const fs::path& into, std::size_t writers, executor& threads) {
+  double cpu_before = cpu_seconds_so_far();
   auto start = std::chrono::steady_clock::now();
   // Part 0 reads; part k writes every writers-th file from the (k-1)-th on.
   threads.run_parts(writers + 1, [&](std::size_t part) {
@@ -77,7 +86,8 @@ double floor_seconds(const fs::path& listing, const std::vector<held_file>& file
       write_file(into / files[i].name, files[i].bytes);
     }
   });
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, cpu_seconds_so_far() - cpu_before};
 }
 
 }  // namespace quorlan::bench

@@ -20,10 +20,17 @@ struct held_file {
 // Every regular file in `folder`, read into memory.
 std::vector<held_file> hold_files(const std::filesystem::path& folder);
 
-// The seconds of the floor: `listing` read on one thread while `writers`
+struct floor_time {
+  double seconds;
+  // User + system time of this process meanwhile: the floor's own, since
+  // nothing else runs in the bench while it does.
+  double cpu_seconds;
+};
+
+// The time of the floor: `listing` read on one thread while `writers`
 // threads create `files` in the empty folder `into`. `threads` runs them: at
 // least writers + 1 threads.
-double floor_seconds(const std::filesystem::path& listing, const std::vector<held_file>& files,
-                     const std::filesystem::path& into, std::size_t writers, executor& threads);
+floor_time floor_seconds(const std::filesystem::path& listing, const std::vector<held_file>& files,
+                         const std::filesystem::path& into, std::size_t writers, executor& threads);
 
 }  // namespace quorlan::bench

@@ -32,7 +32,7 @@ struct floor_options {
 struct build_runs {
   const char* label;
   std::string binary;
-  std::vector<double> walls{}, cpus{}, floors{};
+  std::vector<double> walls{}, cpus{}, floors{}, floor_cpus{};
   long peak_rss_kib = 0;
   int status = 0;  // the first that was not 0
   std::size_t files = 0;
@@ -133,14 +133,14 @@ void run_build(build_runs& build, const run_setting& at) {
 }
 
 // The floor of the files the last run wrote, into a fresh folder after a sync.
-double floor_of_run(const run_setting& at) {
+floor_time floor_of_run(const run_setting& at) {
   fs::path into = at.work.string() + "-floor";
   fresh_folder(into);
   ::sync();
   std::vector<held_file> files = hold_files(at.work);
-  double seconds = floor_seconds(at.listing, files, into, at.writers, at.threads);
+  floor_time time = floor_seconds(at.listing, files, into, at.writers, at.threads);
   fs::remove_all(into);
-  return seconds;
+  return time;
 }
 
 double median(std::vector<double> values) {
@@ -152,10 +152,11 @@ double median(std::vector<double> values) {
 void print_line(const fs::path& listing, std::size_t cpus, const build_runs& build) {
   double wall = median(build.walls), floor = median(build.floors);
   std::printf(
-      "%s: %zu cpus, %zu files, exit %d: %s %.3f s (cpu %.2f s), floor %.3f s, ratio %.2f, "
-      "peak RSS %.0f MiB",
+      "%s: %zu cpus, %zu files, exit %d: %s %.3f s (cpu %.2f s), floor %.3f s (cpu %.2f s), "
+      "ratio %.2f, peak RSS %.0f MiB",
       listing.filename().c_str(), cpus, build.files, build.status, build.label, wall,
-      median(build.cpus), floor, wall / floor, static_cast<double>(build.peak_rss_kib) / 1024);
+      median(build.cpus), floor, median(build.floor_cpus), wall / floor,
+      static_cast<double>(build.peak_rss_kib) / 1024);
 }
 
 void measure_listing(const floor_options& options, const fs::path& listing, executor& threads,
@@ -168,14 +169,19 @@ void measure_listing(const floor_options& options, const fs::path& listing, exec
   for (int r = 0; r < options.runs; ++r) {
     for (build_runs& build : builds) {
       run_build(build, at);
-      build.floors.push_back(floor_of_run(at));
+      floor_time floor = floor_of_run(at);
+      build.floors.push_back(floor.seconds);
+      build.floor_cpus.push_back(floor.cpu_seconds);
     }
   }
   print_line(listing, writers, builds[0]);
   std::printf("\n");
   if (builds.size() == 2) {
     print_line(listing, writers, builds[1]);
-    std::printf(", cpu quorlan/baseline %.2f\n", median(builds[0].cpus) / median(builds[1].cpus));
+    // The floor's share is the least that any build's share could be.
+    double baseline_cpu = median(builds[1].cpus);
+    std::printf(", cpu quorlan/baseline %.2f, floor/baseline %.2f\n",
+                median(builds[0].cpus) / baseline_cpu, median(builds[1].floor_cpus) / baseline_cpu);
   }
   std::fflush(stdout);
 }
