@@ -6,7 +6,7 @@
 namespace quorlan {
 
 line_curves reduce_line(const beam_line& line, const std::vector<member>& members,
-                        std::size_t columns) {
+                        const member_forces& forces, std::size_t columns) {
   line_curves reduced;
   reduced.distance_axis = make_axis(0, line.length, false);
   const nice_axis& axis = reduced.distance_axis;
@@ -20,8 +20,8 @@ line_curves reduce_line(const beam_line& line, const std::vector<member>& member
     std::array<double, 2> at = {along.start, along.start + along.length};
     for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
       for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-        std::array<double, 2> values = {each.value(load_case, quantity, ends[0]),
-                                        each.value(load_case, quantity, ends[1])};
+        std::array<double, 2> values = {forces.value(along.member, load_case, quantity, ends[0]),
+                                        forces.value(along.member, load_case, quantity, ends[1])};
         if (!std::isfinite(values[0]) || !std::isfinite(values[1])) continue;
         std::optional<column_reducer>& reducer = reducers[quantity][load_case - 1];
         if (!reducer) reducer.emplace(axis.low, axis.high, columns);

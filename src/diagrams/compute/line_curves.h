@@ -24,7 +24,7 @@ struct line_curves {
 };
 
 line_curves reduce_line(const beam_line& line, const std::vector<member>& members,
-                        std::size_t columns);
+                        const member_forces& forces, std::size_t columns);
 
 // The row of each grid in `grids`, by its id.
 id_table<std::size_t> grid_rows(const std::vector<grid_envelope>& grids);

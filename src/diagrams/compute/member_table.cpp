@@ -2,19 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "diagrams/compute/huge_pages.h"
 
 namespace quorlan {
 
-std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members) {
+namespace {
+
+// Room for this many members at least once the table grows line by line.
+constexpr std::size_t least_room = 1024;
+
+}  // namespace
+
+void member_forces::make_room(std::size_t members, std::uint32_t kept_slots) {
+  if (members <= room_) return;
+  for (zeroed_block<std::array<float, 2>>& block : blocks_) {
+    zeroed_block<std::array<float, 2>> grown(member_cases * members);
+    for (std::uint32_t slot = 0; slot < member_cases; ++slot) {
+      if (room_ == 0 || (kept_slots >> slot & 1U) == 0) continue;
+      std::memcpy(grown.data() + slot * members, block.data() + slot * room_,
+                  room_ * sizeof(std::array<float, 2>));
+    }
+    block = std::move(grown);
+  }
+  room_ = members;
+}
+
+std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members,
+                                                     const member_forces& forces) {
   std::array<double, diagram_count> largest{};
-  for (const member& each : members) {
+  for (std::size_t m = 0; m < members.size(); ++m) {
     for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (!each.holds(number)) continue;
+      if (!members[m].holds(number)) continue;
       for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-        for (float value : each.values[number - 1][quantity]) {
+        for (float value : forces.row(quantity, number)[m]) {
           if (std::isfinite(value))
             largest[quantity] = std::max<double>(largest[quantity], std::fabs(value));
         }
@@ -24,13 +47,16 @@ std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& 
   return largest;
 }
 
-member& member_table::of(std::int32_t element) {
+std::size_t member_table::of(std::int32_t element) {
   std::size_t& at = index_[element];
   if (at == 0) {
     members_.emplace_back().element = element;
     at = members_.size();  // 0 is "not yet met"
+    if (members_.size() > forces_.room()) {
+      forces_.make_room(std::max(least_room, 2 * forces_.room()), held_slots_);
+    }
   }
-  return members_[at - 1];
+  return at - 1;
 }
 
 // Case 1 gives the grids even when the combinations take every colour.
@@ -40,21 +66,25 @@ bool member_table::keeps(std::uint32_t load_case) const {
 
 void member_table::add(const summary_line& line, std::uint32_t load_case) {
   if (!keeps(load_case)) return;
-  member& found = of(line.element);
-  if (slots_.of_case(load_case)) found.cases = std::max(found.cases, load_case);
-  store(found, line, load_case);
+  std::size_t m = of(line.element);
+  if (slots_.of_case(load_case)) {
+    members_[m].cases = std::max(members_[m].cases, load_case);
+    held_slots_ |= members_[m].held_slots();
+  }
+  store(m, line, load_case);
 }
 
 void member_table::count_cases(std::int32_t element, std::uint32_t end_a_lines) {
-  member& found = of(element);
+  member& found = members_[of(element)];
   found.cases = std::min<std::uint32_t>(found.cases + end_a_lines,
                                         static_cast<std::uint32_t>(slots_.case_slots()));
+  held_slots_ |= found.held_slots();
 }
 
 void member_table::fill(const summary_line& line, std::uint32_t load_case) {
   if (!keeps(load_case)) return;
   const std::size_t* at = index_.get(line.element);
-  if (at != nullptr) store(members_[*at - 1], line, load_case);
+  if (at != nullptr) store(*at - 1, line, load_case);
 }
 
 void member_table::add_combination(std::size_t combination, const element_pair& pair) {
@@ -63,51 +93,74 @@ void member_table::add_combination(std::size_t combination, const element_pair& 
   if (!slot || at == nullptr) return;
   member& found = members_[*at - 1];
   found.combined |= 1U << *slot;
-  store_values(found, pair.a, *slot);
-  store_values(found, pair.b, *slot);
+  held_slots_ |= found.combined;
+  store_values(*at - 1, pair.a, *slot);
+  store_values(*at - 1, pair.b, *slot);
 }
 
-void member_table::store(member& found, const summary_line& line, std::uint32_t load_case) const {
+void member_table::store(std::size_t m, const summary_line& line, std::uint32_t load_case) {
   bool end_a = line.end == element_end::a;
   // The grids are those of the first load case.
   if (load_case == 1) {
+    member& found = members_[m];
     (end_a ? found.a : found.b) = {line.grid, line.position};
     (end_a ? found.has_a : found.has_b) = true;
   }
-  if (std::optional<std::size_t> slot = slots_.of_case(load_case)) store_values(found, line, *slot);
+  if (std::optional<std::size_t> slot = slots_.of_case(load_case)) store_values(m, line, *slot);
 }
 
-void member_table::store_values(member& found, const summary_line& line, std::size_t slot) {
+void member_table::store_values(std::size_t m, const summary_line& line, std::size_t slot) {
   std::size_t end = line.end == element_end::a ? 0 : 1;
+  auto number = static_cast<std::uint32_t>(slot + 1);
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-    found.values[slot][quantity][end] = static_cast<float>(line.forces[quantity]);
+    forces_.ends(m, number, quantity)[end] = static_cast<float>(line.forces[quantity]);
   }
 }
 
 void member_table::reserve(std::size_t members) {
   reserve_in_huge_pages(members_, members);
+  forces_.make_room(members, held_slots_);
   index_.reserve(members);
 }
 
 void member_table::clear() {
   members_.clear();
+  forces_ = {};
+  held_slots_ = 0;
   index_ = {};
 }
 
 void member_table::sort_by_element() {
   auto by_element = [](const member& a, const member& b) { return a.element < b.element; };
   if (std::is_sorted(members_.begin(), members_.end(), by_element)) return;
-  // Members are large: their ids are sorted, then each member moved once.
+  // The ids are sorted, then each member and its forces moved once.
   std::vector<std::pair<std::int32_t, std::size_t>> order(members_.size());
   for (std::size_t i = 0; i < members_.size(); ++i) order[i] = {members_[i].element, i};
   std::sort(order.begin(), order.end());
   std::vector<member> sorted;
   reserve_in_huge_pages(sorted, members_.size());
+  member_forces moved;
+  moved.make_room(members_.size(), 0);
   for (const auto& [element, at] : order) {
-    sorted.push_back(members_[at]);
+    const member& each = members_[at];
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!each.holds(number)) continue;
+      for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+        moved.ends(sorted.size(), number, quantity) = forces_.ends(at, number, quantity);
+      }
+    }
+    sorted.push_back(each);
     index_[element] = sorted.size();
   }
   members_ = std::move(sorted);
+  forces_ = std::move(moved);
+}
+
+member_forces member_table::take_forces() {
+  member_forces taken = std::move(forces_);
+  forces_ = {};
+  held_slots_ = 0;
+  return taken;
 }
 
 std::vector<member> member_table::take_members() {

@@ -1,8 +1,8 @@
 // Every element of the summary as a member of the structure: its two end
-// grids with their positions (from its first load case), and the drawn
-// forces at both ends for each of the load cases and combinations that have
-// a colour of their own. The structure view and the beam lines are drawn
-// from it.
+// grids with their positions (from its first load case), and, kept apart
+// from the members, the drawn forces at both ends for each of the load cases
+// and combinations that have a colour of their own. The structure view and
+// the beam lines are drawn from it.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "diagrams/compute/id_table.h"
 #include "diagrams/compute/results_overview.h"
+#include "diagrams/compute/zeroed_block.h"
 #include "results/force_lines.h"
 
 namespace quorlan {
@@ -31,24 +32,49 @@ struct member {
   member_end b;
   bool has_a = false;  // an end-A line was read
   bool has_b = false;
-  // values[slot][quantity][end]: the forces of the cases and combinations
-  // with a colour of their own, case k in slot k - 1; floats, as the summary
-  // holds five digits.
-  std::array<std::array<std::array<float, 2>, diagram_count>, member_cases> values{};
   std::uint32_t cases = 0;     // the load cases kept: 1 to this
   std::uint32_t combined = 0;  // bit s: slot s holds a combination
 
   // `number`: the slot from 1, which for a case is its number.
-  float value(std::uint32_t number, std::size_t quantity, element_end end) const {
-    return values[number - 1][quantity][end == element_end::a ? 0 : 1];
-  }
   bool holds(std::uint32_t number) const {
     return number <= cases || (combined >> (number - 1) & 1U) != 0;
   }
+  // Bit s: slot s + 1 is held.
+  std::uint32_t held_slots() const { return ((std::uint32_t{1} << cases) - 1) | combined; }
+};
+
+// The forces of the cases and combinations with a colour of their own (case
+// k in slot k), floats, as the summary holds five digits: for each quantity
+// one block with a row a slot, in each row the members' values at ends A and
+// B in the members' order. The rows of slots that no member holds are never
+// written, and so take no memory.
+class member_forces {
+ public:
+  // Room for `members` members; the rows of `kept_slots` (bit s: slot s + 1)
+  // keep their values.
+  void make_room(std::size_t members, std::uint32_t kept_slots);
+  std::size_t room() const { return room_; }
+
+  // The row of slot `number` (from 1) of `quantity`.
+  const std::array<float, 2>* row(std::size_t quantity, std::uint32_t number) const {
+    return blocks_[quantity].data() + (number - 1) * room_;
+  }
+  // The values of members[m] at ends A and B.
+  std::array<float, 2>& ends(std::size_t m, std::uint32_t number, std::size_t quantity) {
+    return blocks_[quantity][(number - 1) * room_ + m];
+  }
+  float value(std::size_t m, std::uint32_t number, std::size_t quantity, element_end end) const {
+    return row(quantity, number)[m][end == element_end::a ? 0 : 1];
+  }
+
+ private:
+  std::size_t room_ = 0;
+  std::array<zeroed_block<std::array<float, 2>>, diagram_count> blocks_;
 };
 
 // The largest finite |value| of each quantity over the members' ends and cases.
-std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members);
+std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members,
+                                                     const member_forces& forces);
 
 // Filled in one of two ways: line by line with add(), or, when parts of the
 // summary are read side by side, with every element's count of load cases
@@ -76,17 +102,22 @@ class member_table {
   void sort_by_element();
 
   const std::vector<member>& members() const { return members_; }
-  // The members, leaving the table empty.
+  const member_forces& forces() const { return forces_; }
+  // The members, leaving the table empty; their forces first.
+  member_forces take_forces();
   std::vector<member> take_members();
 
  private:
-  member& of(std::int32_t element);
+  // The place of `element` in the members, which it joins when new.
+  std::size_t of(std::int32_t element);
   bool keeps(std::uint32_t load_case) const;
-  void store(member& found, const summary_line& line, std::uint32_t load_case) const;
-  static void store_values(member& found, const summary_line& line, std::size_t slot);
+  void store(std::size_t m, const summary_line& line, std::uint32_t load_case);
+  void store_values(std::size_t m, const summary_line& line, std::size_t slot);
 
   curve_slot_map slots_;
   std::vector<member> members_;
+  member_forces forces_;
+  std::uint32_t held_slots_ = 0;  // of any member; filled lines add none
   id_table<std::size_t> index_;
 };
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "diagrams/compute/huge_pages.h"
-
 namespace quorlan {
 
 namespace {
@@ -122,29 +120,13 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
   return layout;
 }
 
-member_values values_of(const std::vector<member>& members, std::size_t quantity) {
-  std::size_t count = members.size();
+member_values values_of(const std::vector<member>& members, const member_forces& forces,
+                        std::size_t quantity) {
   member_values values;
-  values.held.resize(count);
-  std::uint32_t any = 0;
-  for (std::size_t m = 0; m < count; ++m) {
-    for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (members[m].holds(number)) values.held[m] |= 1U << (number - 1);
-    }
-    any |= values.held[m];
-  }
-  // Rows only for the slots held, which for a model of few cases are few.
-  std::size_t rows = 0;
-  for (std::uint32_t slot = 0; slot < member_cases; ++slot) {
-    if ((any >> slot & 1U) != 0) values.rows[slot] = rows++;
-  }
-  reserve_in_huge_pages(values.ends, count * rows);
-  values.ends.resize(count * rows);
-  for (std::size_t m = 0; m < count; ++m) {
-    for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (!values.has(m, number)) continue;
-      values.ends[values.rows[number - 1] * count + m] = members[m].values[number - 1][quantity];
-    }
+  values.held.resize(members.size());
+  for (std::size_t m = 0; m < members.size(); ++m) values.held[m] = members[m].held_slots();
+  for (std::uint32_t number = 1; number <= member_cases; ++number) {
+    values.rows[number - 1] = forces.row(quantity, number);
   }
   return values;
 }

@@ -66,25 +66,25 @@ struct segment_ordinates {
   std::array<double, 2> high{};
 };
 
-// One quantity's values of every member, case by case, so that each case is
-// read in one sweep of its own rather than from the members themselves; taken
-// once for all the views.
+// One quantity's values of every member, each case's row read in one sweep
+// of its own rather than from the members themselves; taken once for all
+// the views.
 struct member_values {
   std::vector<std::uint32_t> held;  // of members[m]: bit s, slot s + 1 is held
-  // The row of each slot in `ends`, for the slots that some member holds.
-  std::array<std::size_t, member_cases> rows{};
-  std::vector<std::array<float, 2>> ends;  // [rows[number - 1] * held.size() + m]: at ends A and B
+  std::array<const std::array<float, 2>*, member_cases> rows{};  // of each slot: at ends A and B
 
   // Whether members[m] holds slot `number` (from 1), and then its value at `end`.
   bool has(std::size_t m, std::uint32_t number) const {
     return (held[m] >> (number - 1) & 1U) != 0;
   }
   float value(std::size_t m, std::uint32_t number, element_end end) const {
-    return ends[rows[number - 1] * held.size() + m][end == element_end::a ? 0 : 1];
+    return rows[number - 1][m][end == element_end::a ? 0 : 1];
   }
 };
 
-member_values values_of(const std::vector<member>& members, std::size_t quantity);
+// Points into `forces`, which must outlive it.
+member_values values_of(const std::vector<member>& members, const member_forces& forces,
+                        std::size_t quantity);
 
 // `number`: the slot of the case or combination, from 1 (member::value).
 segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,

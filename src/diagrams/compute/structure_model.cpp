@@ -4,6 +4,7 @@ namespace quorlan {
 
 structure_model make_structure_model(member_table& table, view_request request) {
   structure_model model;
+  model.forces = table.take_forces();
   model.members = table.take_members();
   model_extents extents;
   for (const member& each : model.members) {

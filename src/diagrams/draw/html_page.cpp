@@ -288,8 +288,8 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     append_envelope_tables(rest, overview, options.units);
     if (structure != nullptr) {
       std::size_t used = page.size() + rest.size() + page_script.size() + structure_script.size();
-      append_structure_views(page, structure->members, overview.cases, structure->views,
-                             page_aim > used ? page_aim - used : 0, options.jobs);
+      append_structure_views(page, structure->members, structure->forces, overview.cases,
+                             structure->views, page_aim > used ? page_aim - used : 0, options.jobs);
     }
     page += rest;
   }

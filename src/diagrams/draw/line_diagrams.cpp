@@ -57,7 +57,7 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
   std::size_t drawn = 0;
   for (const beam_line& line : lines) {
     if (drawn == drawn_lines) break;
-    line_curves curves = reduce_line(line, members, plot_columns);
+    line_curves curves = reduce_line(line, members, structure.forces, plot_columns);
     std::array<envelope_band, envelope_count> bands =
         line_bands(line, members, overview.grids, rows, curves.distance_axis, plot_columns);
     points += point_count(curves, bands);

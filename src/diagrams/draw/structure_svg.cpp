@@ -189,11 +189,11 @@ void append_group(std::string& out, const structure_layout& layout,
       filled.push_back({largest_ordinate(at), s});
       continue;
     }
-    const member& each = first_member(layout, segment, members);
-    if (!each.holds(number)) continue;
-    append_all(out, "<path data-element=\"", each.element, "\" data-v=\"",
-               each.value(number, quantity, element_end::a), " ",
-               each.value(number, quantity, element_end::b), "\" d=\"");
+    std::size_t m = layout.member_list[segment.first].member;
+    if (!values.has(m, number)) continue;
+    append_all(out, "<path data-element=\"", members[m].element, "\" data-v=\"",
+               values.value(m, number, element_end::a), " ",
+               values.value(m, number, element_end::b), "\" d=\"");
     append_polygon(out, fill_corners(segment, normals[s], at));
     out += "\"/>";
   }
@@ -281,8 +281,9 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 }  // namespace
 
 void append_structure_views(std::string& page, const std::vector<member>& members,
-                            const load_case_table& case_names, const std::vector<view_kind>& views,
-                            std::size_t bytes, executor* jobs) {
+                            const member_forces& forces, const load_case_table& case_names,
+                            const std::vector<view_kind>& views, std::size_t bytes,
+                            executor* jobs) {
   // The members hold the cases and combinations with a colour, one a slot.
   std::array<std::uint32_t, curve_slots> numbers =
       slot_cases(case_names, curve_slot_map(case_names.count() - case_names.file_cases()));
@@ -304,9 +305,9 @@ void append_structure_views(std::string& page, const std::vector<member>& member
   std::array<double, diagram_count> largest{};
   run_each(jobs, drawn.size() + diagram_count + 1, [&](std::size_t i) {
     if (i == drawn.size() + diagram_count) {
-      largest = largest_magnitudes(members);
+      largest = largest_magnitudes(members, forces);
     } else if (i >= drawn.size()) {
-      values[i - drawn.size()] = values_of(members, i - drawn.size());
+      values[i - drawn.size()] = values_of(members, forces, i - drawn.size());
     } else {
       bool beside = i < views.size() && views.size() > 1;
       long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;

@@ -25,7 +25,8 @@ namespace quorlan {
 // members are drawn one by one or filled; with `jobs`, the views are laid
 // out and the load cases' diagrams drawn side by side.
 void append_structure_views(std::string& page, const std::vector<member>& members,
-                            const load_case_table& cases, const std::vector<view_kind>& views,
-                            std::size_t bytes, executor* jobs = nullptr);
+                            const member_forces& forces, const load_case_table& cases,
+                            const std::vector<view_kind>& views, std::size_t bytes,
+                            executor* jobs = nullptr);
 
 }  // namespace quorlan

@@ -17,8 +17,9 @@ using testing::make_member;
 TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
   // A 10 wide beam: a tenth of it, 1, stands for the largest ordinate on
   // each side, and 24 pixels frame it all: 1000 - 48 pixels for 12 units.
-  std::vector<member> beam = {make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}, 5, -10)};
-  structure_layout layout = lay_out_structure(beam, view_kind::xz, 1000, 600);
+  testing::test_structure beam;
+  beam.add(make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}), 5, -10);
+  structure_layout layout = lay_out_structure(beam.members, view_kind::xz, 1000, 600);
   EXPECT_EQ(layout.width, 1000);
   const double scale = 952.0 / 12;  // pixels per unit
   EXPECT_DOUBLE_EQ(layout.ordinate_pixels, scale);
@@ -29,24 +30,24 @@ TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
   EXPECT_EQ(layout.segments[0].pixels,
             (std::array<long, 4>{std::lround(left), level, std::lround(left + 10 * scale), level}));
   // The ordinates at 2 pixels a unit: from 0 to each end's value.
-  segment_ordinates at = ordinates_on(layout, layout.segments[0], values_of(beam, bm1), 1, 2);
+  segment_ordinates at =
+      ordinates_on(layout, layout.segments[0], values_of(beam.members, beam.forces, bm1), 1, 2);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, 0}));
   EXPECT_EQ(at.high, (std::array<double, 2>{10, -20}));
 }
 
 TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNeighbour) {
-  std::vector<member> members = {
-      make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}, 4, 2),
-      // The same line drawn the other way: its values change sides.
-      make_member(2, 2, {10, 0, 0}, 1, {0, 0, 0}, 6, -3),
-      // A millionth long, at grid 2: within its pixel.
-      make_member(3, 2, {10, 0, 0}, 3, {10, 0, 1e-6}, 7, 1),
-      // Out of the x-z view, seen end on at grid 2.
-      make_member(4, 2, {10, 0, 0}, 4, {10, 5, 0}, 1, -8),
-      // Within a pixel where no segment ends.
-      make_member(5, 5, {5, 0, 3}, 6, {5, 0, 3 + 1e-6}, 99, 99),
-  };
-  structure_layout layout = lay_out_structure(members, view_kind::xz, 1000, 600);
+  testing::test_structure members;
+  members.add(make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}), 4, 2);
+  // The same line drawn the other way: its values change sides.
+  members.add(make_member(2, 2, {10, 0, 0}, 1, {0, 0, 0}), 6, -3);
+  // A millionth long, at grid 2: within its pixel.
+  members.add(make_member(3, 2, {10, 0, 0}, 3, {10, 0, 1e-6}), 7, 1);
+  // Out of the x-z view, seen end on at grid 2.
+  members.add(make_member(4, 2, {10, 0, 0}, 4, {10, 5, 0}), 1, -8);
+  // Within a pixel where no segment ends.
+  members.add(make_member(5, 5, {5, 0, 3}, 6, {5, 0, 3 + 1e-6}), 99, 99);
+  structure_layout layout = lay_out_structure(members.members, view_kind::xz, 1000, 600);
   ASSERT_EQ(layout.segments.size(), 1u);
   EXPECT_EQ(layout.segments[0].count, 4u);
   EXPECT_EQ(layout.members_drawn, 4u);
@@ -58,7 +59,8 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
   EXPECT_EQ(layout.member_list[3].at_end, 1);
   // Member 1: 4 and 2; member 2 seen from its end B: 3 and -6; members 3
   // and 4 at the second end: 7, 1, 1 and -8. The fill covers them all, and 0.
-  segment_ordinates at = ordinates_on(layout, layout.segments[0], values_of(members, bm1), 1, 1);
+  segment_ordinates at = ordinates_on(layout, layout.segments[0],
+                                      values_of(members.members, members.forces, bm1), 1, 1);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, -8}));
   EXPECT_EQ(at.high, (std::array<double, 2>{4, 7}));
 }
@@ -79,7 +81,8 @@ TEST(StructureLayout, LaysOutAPlaneFrameInItsPlane) {
 }
 
 // A member as "element grid-a(x) grid-b(x) cases: A B A B ..." of its BM1.
-std::string spelled(const member& each) {
+std::string spelled(const member_table& table, std::size_t m) {
+  const member& each = table.members()[m];
   std::string text = std::to_string(each.element);
   auto add_end = [&](bool known, const member_end& end) {
     text += ' ';
@@ -98,7 +101,7 @@ std::string spelled(const member& each) {
   for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
     for (element_end end : {element_end::a, element_end::b}) {
       text += ' ';
-      text += std::to_string(each.value(load_case, bm1, end));
+      text += std::to_string(table.forces().value(m, load_case, bm1, end));
     }
   }
   return text;
@@ -139,10 +142,10 @@ TEST(MemberTable, GathersTheSameMembersLineByLineAndFromPartsSideBySide) {
   for (const member_table* table : {&one_by_one, &side_by_side}) {
     ASSERT_EQ(table->members().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(spelled(table->members()[i]), expected[i]);
+      EXPECT_EQ(spelled(*table, i), expected[i]);
     }
   }
-  EXPECT_EQ(largest_magnitudes(one_by_one.members())[bm1], 5);
+  EXPECT_EQ(largest_magnitudes(one_by_one.members(), one_by_one.forces())[bm1], 5);
 }
 
 TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
@@ -154,8 +157,8 @@ TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
   }
   ASSERT_EQ(table.members().size(), 1u);
   EXPECT_EQ(table.members()[0].cases, member_cases);
-  EXPECT_EQ(table.members()[0].value(member_cases, bm1, element_end::a), member_cases);
-  EXPECT_EQ(largest_magnitudes(table.members())[bm1], member_cases);
+  EXPECT_EQ(table.forces().value(0, member_cases, bm1, element_end::a), member_cases);
+  EXPECT_EQ(largest_magnitudes(table.members(), table.forces())[bm1], member_cases);
   member_table counted;
   counted.count_cases(3, member_cases + 2);
   EXPECT_EQ(counted.members()[0].cases, member_cases);
@@ -186,12 +189,13 @@ TEST(MemberTable, GivesTheCombinationsTheirSlotsAfterTheCases) {
     EXPECT_TRUE(kept.has_a);
     EXPECT_EQ(kept.a.grid, 1);
     EXPECT_TRUE(kept.holds(each.first_combination));
-    EXPECT_EQ(kept.value(each.first_combination, bm1, element_end::a), -7);
-    EXPECT_EQ(kept.value(each.first_combination, bm1, element_end::b), 0.5);
+    EXPECT_EQ(table.forces().value(0, each.first_combination, bm1, element_end::a), -7);
+    EXPECT_EQ(table.forces().value(0, each.first_combination, bm1, element_end::b), 0.5);
     for (std::uint32_t number = each.first_combination + 1; number <= member_cases; ++number) {
       EXPECT_FALSE(kept.holds(number)) << each.combinations << " " << number;
     }
-    EXPECT_EQ(largest_magnitudes(table.members())[bm1], std::max(7.0, double(each.cases)));
+    EXPECT_EQ(largest_magnitudes(table.members(), table.forces())[bm1],
+              std::max(7.0, double(each.cases)));
   }
 }
 

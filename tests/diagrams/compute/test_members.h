@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,17 +12,38 @@ namespace quorlan::testing {
 
 using position3 = std::array<double, 3>;
 
-// A member from grid `a` at `from` to grid `b` at `to`, with BM1 of case 1
-// `bm1_a` at end A and `bm1_b` at end B.
+// A member of one load case from grid `a` at `from` to grid `b` at `to`.
 inline member make_member(std::int32_t element, std::int32_t a, position3 from, std::int32_t b,
-                          position3 to, float bm1_a = 0, float bm1_b = 0) {
+                          position3 to) {
   member made;
   made.element = element;
   made.a = {a, from};
   made.b = {b, to};
   made.has_a = made.has_b = true;
   made.cases = 1;
-  made.values[0][bm1] = {bm1_a, bm1_b};
+  return made;
+}
+
+// Members with their forces, as the structure view takes them.
+struct test_structure {
+  std::vector<member> members;
+  member_forces forces;
+
+  // `made`, with BM1 of case 1 `bm1_a` at end A and `bm1_b` at end B.
+  void add(const member& made, float bm1_a = 0, float bm1_b = 0) {
+    members.push_back(made);
+    if (members.size() > forces.room())
+      forces.make_room(2 * members.size(), (1U << member_cases) - 1);
+    set(members.size() - 1, 1, bm1, bm1_a, bm1_b);
+  }
+  void set(std::size_t m, std::uint32_t number, std::size_t quantity, float a, float b) {
+    forces.ends(m, number, quantity) = {a, b};
+  }
+};
+
+inline test_structure structure_of(const std::vector<member>& members) {
+  test_structure made;
+  for (const member& each : members) made.add(each);
   return made;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,20 +31,23 @@ std::string between(const std::string& text, const std::string& start, const std
 
 // A portal in x-z: columns 1 (grid 1 to 2) and 3 (grid 4 to 3), beam 2
 // (grid 2 to 3), two load cases.
-std::vector<member> portal() {
-  std::vector<member> members = {make_member(1, 1, {0, 0, 0}, 2, {0, 0, 3}, -2, 4),
-                                 make_member(2, 2, {0, 0, 3}, 3, {6, 0, 3}, 4, 4),
-                                 make_member(3, 4, {6, 0, 0}, 3, {6, 0, 3}, 2, -4)};
-  for (member& each : members) {
-    each.cases = 2;
-    each.values[1][shear1] = {1, 1};
+testing::test_structure portal() {
+  testing::test_structure portal;
+  portal.add(make_member(1, 1, {0, 0, 0}, 2, {0, 0, 3}), -2, 4);
+  portal.add(make_member(2, 2, {0, 0, 3}, 3, {6, 0, 3}), 4, 4);
+  portal.add(make_member(3, 4, {6, 0, 0}, 3, {6, 0, 3}), 2, -4);
+  for (std::size_t m = 0; m < portal.members.size(); ++m) {
+    portal.members[m].cases = 2;
+    portal.set(m, 2, shear1, 1, 1);
   }
-  return members;
+  return portal;
 }
 
 TEST(StructureSvg, DrawsEveryMemberOfATinyFrameOnceWithAGroupPerCaseAndQuantity) {
   std::string whole;
-  append_structure_views(whole, portal(), load_case_table(2, {}), {view_kind::xz}, 100000);
+  testing::test_structure frame = portal();
+  append_structure_views(whole, frame.members, frame.forces, load_case_table(2, {}),
+                         {view_kind::xz}, 100000);
   // The view chosen shows; the others are drawn for the view buttons.
   EXPECT_EQ(count(whole, "<svg class=\"structure\""), 1u);
   EXPECT_EQ(count(whole, "<svg class=\"structure\" data-view=\"xz\""), 1u);
@@ -85,9 +89,11 @@ TEST(StructureSvg, FillsTheDiagramPerpendicularToTheMemberAndLabelsItsExtreme) {
   // A 10 wide beam in a 960 wide view: 912 pixels for 12 units; BM1 from 0
   // at end A to 10 at end B, which stands a tenth of the beam, 76 pixels,
   // below it (to the right of the way from A to B).
-  std::vector<member> beam = {make_member(7, 1, {0, 0, 0}, 2, {10, 0, 0}, 0, 10)};
+  testing::test_structure beam;
+  beam.add(make_member(7, 1, {0, 0, 0}, 2, {10, 0, 0}), 0, 10);
   std::string page;
-  append_structure_views(page, beam, load_case_table(1, {}), {view_kind::xz}, 100000);
+  append_structure_views(page, beam.members, beam.forces, load_case_table(1, {}), {view_kind::xz},
+                         100000);
   // Left: (960 - 760) / 2 = 100; level: 24 + 76 = 100.
   EXPECT_NE(
       page.find("<path data-element=\"7\" data-v=\"0 10\" d=\"M100 100l760 0l0 76l-760 -76z\""),
@@ -103,10 +109,10 @@ TEST(StructureSvg, FillsTheDiagramPerpendicularToTheMemberAndLabelsItsExtreme) {
 }
 
 TEST(StructureSvg, DrawsAThreeDimensionalFrameInThreeViews) {
-  std::vector<member> frame = portal();
-  frame.push_back(make_member(4, 3, {6, 0, 3}, 5, {6, 5, 3}, 1, 1));
+  testing::test_structure frame = portal();
+  frame.add(make_member(4, 3, {6, 0, 3}, 5, {6, 5, 3}), 1, 1);
   std::string page;
-  append_structure_views(page, frame, load_case_table(1, {}),
+  append_structure_views(page, frame.members, frame.forces, load_case_table(1, {}),
                          {view_kind::xz, view_kind::xy, view_kind::yz}, 100000);
   EXPECT_EQ(count(page, "<svg class=\"structure\""), 3u);
   for (const char* view : {"xz", "xy", "yz"}) {
@@ -124,33 +130,35 @@ TEST(StructureSvg, DrawsAThreeDimensionalFrameInThreeViews) {
 }
 
 // A grillage of 60 by 60 bays of 1 in x-y, two load cases: 7,320 members.
-std::vector<member> grillage_of_60_bays() {
-  std::vector<member> grillage;
+testing::test_structure grillage_of_60_bays() {
+  testing::test_structure grillage;
   auto grid = [](int i, int j) { return 1 + i + 61 * j; };
   for (int i = 0; i <= 60; ++i) {
     for (int j = 0; j <= 60; ++j) {
       auto at = [](int x, int y) { return testing::position3{1.0 * x, 1.0 * y, 0}; };
+      auto element = [&] { return static_cast<std::int32_t>(grillage.members.size() + 1); };
       if (i < 60) {
-        grillage.push_back(make_member(static_cast<std::int32_t>(grillage.size() + 1), grid(i, j),
-                                       at(i, j), grid(i + 1, j), at(i + 1, j), i, j));
+        grillage.add(make_member(element(), grid(i, j), at(i, j), grid(i + 1, j), at(i + 1, j)), i,
+                     j);
       }
       if (j < 60) {
-        grillage.push_back(make_member(static_cast<std::int32_t>(grillage.size() + 1), grid(i, j),
-                                       at(i, j), grid(i, j + 1), at(i, j + 1), j, -i));
+        grillage.add(make_member(element(), grid(i, j), at(i, j), grid(i, j + 1), at(i, j + 1)), j,
+                     -i);
       }
-      grillage.back().cases = 2;
+      grillage.members.back().cases = 2;
     }
   }
   return grillage;
 }
 
 TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
-  std::vector<member> grillage = grillage_of_60_bays();
-  ASSERT_EQ(grillage.size(), 7320u);
+  testing::test_structure grillage = grillage_of_60_bays();
+  ASSERT_EQ(grillage.members.size(), 7320u);
   for (std::size_t bytes : {20'000u, 100'000u, 400'000u}) {
     SCOPED_TRACE(bytes);
     std::string page;
-    append_structure_views(page, grillage, load_case_table(2, {}), {view_kind::xy}, bytes);
+    append_structure_views(page, grillage.members, grillage.forces, load_case_table(2, {}),
+                           {view_kind::xy}, bytes);
     // Beside the shapes: the buttons, the groups' tags, labels and notes.
     EXPECT_LT(page.size(), bytes + 8000);
     EXPECT_GT(page.size(), bytes / 2);
@@ -162,13 +170,15 @@ TEST(StructureSvg, DrawsTheSameViewsSideBySide) {
   // Members one by one (the portal) and in paths (the grillage), on four
   // threads and on the caller's alone.
   executor jobs(thread_budget(4));
-  for (const std::vector<member>& members : {portal(), grillage_of_60_bays()}) {
-    SCOPED_TRACE(members.size());
+  std::array<testing::test_structure, 2> structures = {portal(), grillage_of_60_bays()};
+  for (const testing::test_structure& each : structures) {
+    SCOPED_TRACE(each.members.size());
     std::string alone;
-    append_structure_views(alone, members, load_case_table(2, {}), {view_kind::xz}, 100000);
+    append_structure_views(alone, each.members, each.forces, load_case_table(2, {}),
+                           {view_kind::xz}, 100000);
     std::string side_by_side;
-    append_structure_views(side_by_side, members, load_case_table(2, {}), {view_kind::xz}, 100000,
-                           &jobs);
+    append_structure_views(side_by_side, each.members, each.forces, load_case_table(2, {}),
+                           {view_kind::xz}, 100000, &jobs);
     EXPECT_EQ(side_by_side, alone);
   }
   jobs.join();
