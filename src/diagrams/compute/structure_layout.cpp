@@ -28,6 +28,43 @@ struct segment_key_hash {
   }
 };
 
+// Places by pixels, each key's first place kept. Members that follow one
+// another mostly fall on the same pixels as the one before, which is tried
+// first.
+template <class Place>
+class pixel_places {
+ public:
+  explicit pixel_places(std::size_t keys) { places_.reserve(keys); }
+
+  // The place of `key`, which becomes `place` when it had none; and whether it did.
+  std::pair<Place, bool> find_or_add(const std::array<long, 4>& key, Place place) {
+    if (has_last_ && last_key_ == key) return {last_place_, false};
+    auto [found, added] = places_.try_emplace(key, place);
+    remember(key, found->second);
+    return {found->second, added};
+  }
+  const Place* find(const std::array<long, 4>& key) {
+    if (!has_last_ || last_key_ != key) {
+      auto found = places_.find(key);
+      if (found == places_.end()) return nullptr;
+      remember(key, found->second);
+    }
+    return &last_place_;
+  }
+
+ private:
+  void remember(const std::array<long, 4>& key, const Place& place) {
+    has_last_ = true;
+    last_key_ = key;
+    last_place_ = place;
+  }
+
+  std::unordered_map<std::array<long, 4>, Place, segment_key_hash> places_;
+  bool has_last_ = false;
+  std::array<long, 4> last_key_{};
+  Place last_place_{};
+};
+
 }  // namespace
 
 structure_layout lay_out_structure(const std::vector<member>& members, view_kind view, long width,
@@ -66,8 +103,7 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
     return std::array<long, 2>{std::lround(left + (u - low_u) * scale),
                                std::lround(top + (high_v - v) * scale)};
   };
-  std::unordered_map<std::array<long, 4>, std::size_t, segment_key_hash> seen;
-  seen.reserve(members.size());
+  pixel_places<std::size_t> seen(members.size());
   // The members met, with their segments; put in the segments' order at the end.
   std::vector<std::pair<std::size_t, segment_member>> on_segment;
   on_segment.reserve(members.size());
@@ -84,26 +120,25 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
     bool reversed = b < a;
     if (reversed) std::swap(a, b);
     std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
-    auto [found, added] = seen.try_emplace(key, layout.segments.size());
+    auto [s, added] = seen.find_or_add(key, layout.segments.size());
     if (added) layout.segments.push_back({key, 0, 0});
-    on_segment.push_back({found->second, {i, reversed}});
+    on_segment.push_back({s, {i, reversed}});
   }
   // The first segment to end at a pixel takes the members within it.
-  std::unordered_map<std::array<long, 4>, std::pair<std::size_t, int>, segment_key_hash> ends;
-  ends.reserve(2 * layout.segments.size());
+  pixel_places<std::pair<std::size_t, int>> ends(2 * layout.segments.size());
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const std::array<long, 4>& p = layout.segments[s].pixels;
-    ends.try_emplace({p[0], p[1], 0, 0}, s, 0);
-    ends.try_emplace({p[2], p[3], 0, 0}, s, 1);
+    ends.find_or_add({p[0], p[1], 0, 0}, {s, 0});
+    ends.find_or_add({p[2], p[3], 0, 0}, {s, 1});
   }
   for (const auto& [member_at, at] : within_pixel) {
-    auto found = ends.find({at[0], at[1], 0, 0});
-    if (found == ends.end()) {
+    const std::pair<std::size_t, int>* found = ends.find({at[0], at[1], 0, 0});
+    if (found == nullptr) {
       ++layout.too_short;
       continue;
     }
     ++layout.members_drawn;
-    on_segment.push_back({found->second.first, {member_at, false, found->second.second}});
+    on_segment.push_back({found->first, {member_at, false, found->second}});
   }
   // Each segment's members in the order they were met.
   for (const auto& [s, on] : on_segment) ++layout.segments[s].count;
@@ -131,9 +166,12 @@ member_values values_of(const std::vector<member>& members, const member_forces&
   return values;
 }
 
-segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const member_values& values, std::uint32_t number,
-                               double pixels_per_value) {
+namespace {
+
+// Both sweeps in one loop; `extremes` may be null.
+segment_ordinates sweep_segment(const structure_layout& layout, const view_segment& segment,
+                                std::size_t s, const member_values& values, std::uint32_t number,
+                                double pixels_per_value, value_extremes* extremes) {
   segment_ordinates out;
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
@@ -142,7 +180,13 @@ segment_ordinates ordinates_on(const structure_layout& layout, const view_segmen
     for (element_end end : {element_end::a, element_end::b}) {
       std::size_t i = end_on_segment(on, end);
       double value = values.value(on.member, number, end);
-      double ordinate = std::isfinite(value) ? side_on_segment(on) * value * pixels_per_value : 0;
+      bool finite = std::isfinite(value);
+      if (finite && extremes != nullptr) {
+        extreme_end candidate{value, s, on, end, true};
+        if (!(*extremes)[0].found || value > (*extremes)[0].value) (*extremes)[0] = candidate;
+        if (!(*extremes)[1].found || value < (*extremes)[1].value) (*extremes)[1] = candidate;
+      }
+      double ordinate = finite ? side_on_segment(on) * value * pixels_per_value : 0;
       if (!merged) {
         out.high[i] = ordinate;
         continue;
@@ -152,6 +196,20 @@ segment_ordinates ordinates_on(const structure_layout& layout, const view_segmen
     }
   }
   return out;
+}
+
+}  // namespace
+
+segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
+                               const member_values& values, std::uint32_t number,
+                               double pixels_per_value) {
+  return sweep_segment(layout, segment, 0, values, number, pixels_per_value, nullptr);
+}
+
+segment_ordinates ordinates_and_extremes(const structure_layout& layout, std::size_t s,
+                                         const member_values& values, std::uint32_t number,
+                                         double pixels_per_value, value_extremes& extremes) {
+  return sweep_segment(layout, layout.segments[s], s, values, number, pixels_per_value, &extremes);
 }
 
 }  // namespace quorlan

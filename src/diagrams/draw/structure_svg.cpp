@@ -103,32 +103,6 @@ struct extreme {
   bool found = false;
 };
 
-// The member end that holds an extreme value, the first of equal ones; its
-// place is found once the group is read.
-struct extreme_end {
-  double value = 0;
-  std::size_t segment = 0;
-  segment_member on;
-  element_end end = element_end::a;
-  bool found = false;
-};
-
-void raise_extremes(std::array<extreme_end, 2>& extremes, const structure_layout& layout,
-                    std::size_t s, const member_values& values, std::uint32_t number) {
-  const view_segment& segment = layout.segments[s];
-  for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
-    const segment_member& on = layout.member_list[k];
-    if (!values.has(on.member, number)) continue;
-    for (element_end end : {element_end::a, element_end::b}) {
-      double value = values.value(on.member, number, end);
-      if (!std::isfinite(value)) continue;
-      extreme_end candidate{value, s, on, end, true};
-      if (!extremes[0].found || value > extremes[0].value) extremes[0] = candidate;
-      if (!extremes[1].found || value < extremes[1].value) extremes[1] = candidate;
-    }
-  }
-}
-
 // The label's place: beyond the end of the member's ordinate alone.
 extreme placed(const extreme_end& held, const structure_layout& layout,
                const std::vector<point>& normals, double scale) {
@@ -178,13 +152,12 @@ void append_group(std::string& out, const structure_layout& layout,
   append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\" data-case=\"");
   append_escaped(out, label);
   append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
-  std::array<extreme_end, 2> held;
+  value_extremes held;
   std::vector<std::pair<double, std::size_t>> filled;
   if (!budget.single) filled.reserve(layout.segments.size());
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const view_segment& segment = layout.segments[s];
-    segment_ordinates at = ordinates_on(layout, segment, values, number, scale);
-    raise_extremes(held, layout, s, values, number);
+    segment_ordinates at = ordinates_and_extremes(layout, s, values, number, scale, held);
     if (!budget.single) {
       filled.push_back({largest_ordinate(at), s});
       continue;
