@@ -34,8 +34,6 @@ struct segment_key_hash {
 template <class Place>
 class pixel_places {
  public:
-  explicit pixel_places(std::size_t keys) { places_.reserve(keys); }
-
   // The place of `key`, which becomes `place` when it had none; and whether it did.
   std::pair<Place, bool> find_or_add(const std::array<long, 4>& key, Place place) {
     if (has_last_ && last_key_ == key) return {last_place_, false};
@@ -103,17 +101,24 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
     return std::array<long, 2>{std::lround(left + (u - low_u) * scale),
                                std::lround(top + (high_v - v) * scale)};
   };
-  pixel_places<std::size_t> seen(members.size());
-  // The members met, with their segments; put in the segments' order at the end.
-  std::vector<std::pair<std::size_t, segment_member>> on_segment;
-  on_segment.reserve(members.size());
-  std::vector<std::pair<std::size_t, std::array<long, 2>>> within_pixel;
+  pixel_places<std::size_t> seen;
+  // The members met, with their segments, put in the segments' order at the
+  // end; kept small, as a large model has many.
+  struct met_member {
+    std::uint32_t segment;
+    std::uint32_t member;
+    bool reversed;
+    std::int8_t at_end;
+  };
+  std::vector<met_member> met;
+  met.reserve(members.size());
+  std::vector<std::uint32_t> within_pixel;
   for (std::size_t i = 0; i < members.size(); ++i) {
     if (!drawable(members[i])) continue;
     std::array<long, 2> a = pixel(members[i].a);
     std::array<long, 2> b = pixel(members[i].b);
     if (a == b) {
-      within_pixel.emplace_back(i, a);
+      within_pixel.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
     ++layout.members_drawn;
@@ -122,35 +127,38 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
     std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
     auto [s, added] = seen.find_or_add(key, layout.segments.size());
     if (added) layout.segments.push_back({key, 0, 0});
-    on_segment.push_back({s, {i, reversed}});
+    met.push_back({static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(i), reversed, -1});
   }
   // The first segment to end at a pixel takes the members within it.
-  pixel_places<std::pair<std::size_t, int>> ends(2 * layout.segments.size());
+  pixel_places<std::pair<std::size_t, int>> ends;
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const std::array<long, 4>& p = layout.segments[s].pixels;
     ends.find_or_add({p[0], p[1], 0, 0}, {s, 0});
     ends.find_or_add({p[2], p[3], 0, 0}, {s, 1});
   }
-  for (const auto& [member_at, at] : within_pixel) {
+  for (std::uint32_t member_at : within_pixel) {
+    std::array<long, 2> at = pixel(members[member_at].a);
     const std::pair<std::size_t, int>* found = ends.find({at[0], at[1], 0, 0});
     if (found == nullptr) {
       ++layout.too_short;
       continue;
     }
     ++layout.members_drawn;
-    on_segment.push_back({found->first, {member_at, false, found->second}});
+    met.push_back({static_cast<std::uint32_t>(found->first), member_at, false,
+                   static_cast<std::int8_t>(found->second)});
   }
   // Each segment's members in the order they were met.
-  for (const auto& [s, on] : on_segment) ++layout.segments[s].count;
+  for (const met_member& each : met) ++layout.segments[each.segment].count;
   std::size_t first = 0;
   for (view_segment& segment : layout.segments) {
     segment.first = first;
     first += segment.count;
   }
   std::vector<std::size_t> placed(layout.segments.size(), 0);
-  layout.member_list.resize(on_segment.size());
-  for (const auto& [s, on] : on_segment) {
-    layout.member_list[layout.segments[s].first + placed[s]++] = on;
+  layout.member_list.resize(met.size());
+  for (const met_member& each : met) {
+    layout.member_list[layout.segments[each.segment].first + placed[each.segment]++] = {
+        each.member, each.reversed, each.at_end};
   }
   return layout;
 }
