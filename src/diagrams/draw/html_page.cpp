@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "concurrency/run_each.h"
 #include "diagrams/draw/diagram_svg.h"
@@ -250,6 +252,37 @@ void append_envelope_tables(std::string& page, const results_overview& overview,
   }
 }
 
+// The structure's views laid out on a lane of `jobs` while the rest of the
+// page is drawn, or at once without workers; waited for before `views` goes.
+class structure_layouts_beside {
+ public:
+  structure_layouts_beside(executor* jobs, const structure_model* structure,
+                           std::optional<laid_out_views>& views) {
+    if (structure == nullptr) return;
+    auto lay_out = [jobs, structure, &views] {
+      views.emplace(lay_out_views(structure->members, structure->forces, structure->views, jobs));
+    };
+    if (jobs == nullptr || !jobs->has_workers()) {
+      lay_out();
+      return;
+    }
+    lane_ = &jobs->make_lane("quorlan-views");
+    lane_->post(lay_out);
+  }
+  structure_layouts_beside(const structure_layouts_beside&) = delete;
+  structure_layouts_beside& operator=(const structure_layouts_beside&) = delete;
+  ~structure_layouts_beside() {
+    if (lane_ != nullptr) lane_->drain();
+  }
+
+  void wait() {
+    if (lane_ != nullptr) std::exchange(lane_, nullptr)->wait();
+  }
+
+ private:
+  lane* lane_ = nullptr;
+};
+
 }  // namespace
 
 std::string make_page(const results_overview& overview, std::string_view folder,
@@ -270,6 +303,8 @@ std::string make_page(const results_overview& overview, const page_source& sourc
   if (overview.force_lines > 0) {
     // The structure view comes first but takes what room the rest leaves.
     const structure_model* structure = options.structure;
+    std::optional<laid_out_views> views;
+    structure_layouts_beside beside(options.jobs, structure, views);
     std::string rest;
     append_case_choice(rest, overview);
     if (structure == nullptr || structure->along_x) {
@@ -287,9 +322,10 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     }
     append_envelope_tables(rest, overview, options.units);
     if (structure != nullptr) {
+      beside.wait();
       std::size_t used = page.size() + rest.size() + page_script.size() + structure_script.size();
-      append_structure_views(page, structure->members, structure->forces, overview.cases,
-                             structure->views, page_aim > used ? page_aim - used : 0, options.jobs);
+      append_structure_views(page, *views, structure->members, overview.cases,
+                             page_aim > used ? page_aim - used : 0, options.jobs);
     }
     page += rest;
   }

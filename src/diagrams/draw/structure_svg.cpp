@@ -253,18 +253,10 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 
 }  // namespace
 
-void append_structure_views(std::string& page, const std::vector<member>& members,
-                            const member_forces& forces, const load_case_table& case_names,
-                            const std::vector<view_kind>& views, std::size_t bytes,
-                            executor* jobs) {
-  // The members hold the cases and combinations with a colour, one a slot.
-  std::array<std::uint32_t, curve_slots> numbers =
-      slot_cases(case_names, curve_slot_map(case_names.count() - case_names.file_cases()));
-  std::vector<std::uint32_t> slots;  // from 1: those that hold a case or combination
-  for (std::uint32_t slot = 0; slot < curve_slots; ++slot) {
-    if (numbers[slot] != 0) slots.push_back(slot + 1);
-  }
-  std::size_t drawn_cases = slots.size();
+laid_out_views lay_out_views(const std::vector<member>& members, const member_forces& forces,
+                             const std::vector<view_kind>& views, executor* jobs) {
+  laid_out_views out;
+  out.shown = views.size();
   // Every view is drawn, the chosen ones first and shown, then the
   // isometric one, which shows what the planes do not, and the other
   // planes; the page's view buttons show one of them instead.
@@ -273,24 +265,38 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     if (std::find(drawn.begin(), drawn.end(), view) == drawn.end()) drawn.push_back(view);
   }
   // The views' layouts, the quantities' values and the largest of them, side by side.
-  std::vector<structure_layout> layouts(drawn.size());
-  std::array<member_values, diagram_count> values;
-  std::array<double, diagram_count> largest{};
+  out.layouts.resize(drawn.size());
   run_each(jobs, drawn.size() + diagram_count + 1, [&](std::size_t i) {
     if (i == drawn.size() + diagram_count) {
-      largest = largest_magnitudes(members, forces);
+      out.largest = largest_magnitudes(members, forces);
     } else if (i >= drawn.size()) {
-      values[i - drawn.size()] = values_of(members, forces, i - drawn.size());
+      out.values[i - drawn.size()] = values_of(members, forces, i - drawn.size());
     } else {
       bool beside = i < views.size() && views.size() > 1;
       long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
-      layouts[i] = lay_out_structure(members, drawn[i], width, structure_height);
+      out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height);
     }
   });
+  return out;
+}
+
+void append_structure_views(std::string& page, const laid_out_views& laid_out,
+                            const std::vector<member>& members, const load_case_table& case_names,
+                            std::size_t bytes, executor* jobs) {
+  // The members hold the cases and combinations with a colour, one a slot.
+  std::array<std::uint32_t, curve_slots> numbers =
+      slot_cases(case_names, curve_slot_map(case_names.count() - case_names.file_cases()));
+  std::vector<std::uint32_t> slots;  // from 1: those that hold a case or combination
+  for (std::uint32_t slot = 0; slot < curve_slots; ++slot) {
+    if (numbers[slot] != 0) slots.push_back(slot + 1);
+  }
+  std::size_t drawn_cases = slots.size();
+  const std::vector<structure_layout>& layouts = laid_out.layouts;
+  const std::array<double, diagram_count>& largest = laid_out.largest;
   std::size_t segments = 0;
   for (const structure_layout& layout : layouts) segments += layout.segments.size();
   std::size_t groups = std::max<std::size_t>(1, drawn_cases * diagram_count);
-  group_budget budget = budget_for(segments, groups, drawn.size(), bytes);
+  group_budget budget = budget_for(segments, groups, layouts.size(), bytes);
   page += "<section class=\"structure-views\"><h2>Structure</h2>";
   page += "<div class=\"picker\" role=\"group\" aria-label=\"diagram\">";
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
@@ -299,10 +305,10 @@ void append_structure_views(std::string& page, const std::vector<member>& member
                quantity_name(quantity), "</button>");
   }
   page += "</div><div class=\"picker\" role=\"group\" aria-label=\"view\">";
-  for (view_kind view : drawn) {
-    bool chosen = std::find(views.begin(), views.end(), view) != views.end();
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    view_kind view = layouts[i].view;
     append_all(page, "<button type=\"button\" data-view=\"", view_name(view), "\" aria-pressed=\"",
-               chosen ? "true" : "false", "\">", view_name(view), "</button>");
+               i < laid_out.shown ? "true" : "false", "\">", view_name(view), "</button>");
   }
   page += "</div><div class=\"views\">";
   std::vector<std::vector<point>> normals(layouts.size());
@@ -315,15 +321,15 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     std::size_t quantity = g % per_view / slots.size();
     std::size_t i = g % slots.size();
     double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
-    append_group(drawn_groups[g], layout, normals[g / per_view], members, values[quantity],
+    append_group(drawn_groups[g], layout, normals[g / per_view], members, laid_out.values[quantity],
                  case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
                  quantity == 0 && i == 0);
   });
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const structure_layout& layout = layouts[i];
-    append_all(page, "<svg class=\"structure", i < views.size() ? "" : " hidden", "\" data-view=\"",
-               view_name(layout.view), "\" width=\"", layout.width, "\" height=\"", layout.height,
-               "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
+    append_all(page, "<svg class=\"structure", i < laid_out.shown ? "" : " hidden",
+               "\" data-view=\"", view_name(layout.view), "\" width=\"", layout.width,
+               "\" height=\"", layout.height, "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
                "\" role=\"img\" aria-label=\"the structure in ", view_name(layout.view),
                "\"><text class=\"view-name\" x=\"", layout.width - 8,
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
@@ -333,8 +339,16 @@ void append_structure_views(std::string& page, const std::vector<member>& member
     page += "</svg>";
   }
   page += "</div>";
-  append_note(page, std::span(layouts).first(views.size()), budget);
+  append_note(page, std::span(layouts).first(laid_out.shown), budget);
   page += "</section>\n";
+}
+
+void append_structure_views(std::string& page, const std::vector<member>& members,
+                            const member_forces& forces, const load_case_table& cases,
+                            const std::vector<view_kind>& views, std::size_t bytes,
+                            executor* jobs) {
+  append_structure_views(page, lay_out_views(members, forces, views, jobs), members, cases, bytes,
+                         jobs);
 }
 
 }  // namespace quorlan

@@ -6,6 +6,8 @@
 // the right of the way from end A to end B.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,16 +16,35 @@
 #include "concurrency/executor.h"
 #include "diagrams/compute/case_table.h"
 #include "diagrams/compute/member_table.h"
+#include "diagrams/compute/structure_layout.h"
 #include "diagrams/compute/view_plane.h"
 
 namespace quorlan {
 
+// The views laid out and the values they draw: all that the drawing needs
+// of the members, which may be found beside the rest of the page.
+struct laid_out_views {
+  std::vector<structure_layout> layouts;  // the views shown first, then the others
+  std::size_t shown = 0;
+  std::array<member_values, diagram_count> values;
+  std::array<double, diagram_count> largest{};
+};
+
+// `views`: the views shown first, beside one another (the others are laid
+// out too, for the page's view buttons); with `jobs`, side by side. The
+// result points into `forces`.
+laid_out_views lay_out_views(const std::vector<member>& members, const member_forces& forces,
+                             const std::vector<view_kind>& views, executor* jobs = nullptr);
+
 // The load cases drawn are the first ten of `cases`, by their labels (the
-// page's case selector shows one); `views`: the views shown first, beside
-// one another (the others are drawn too, for the page's view buttons);
-// `bytes`: about the most the views may take, which decides how many
-// members are drawn one by one or filled; with `jobs`, the views are laid
-// out and the load cases' diagrams drawn side by side.
+// page's case selector shows one); `bytes`: about the most the views may
+// take, which decides how many members are drawn one by one or filled; with
+// `jobs`, the load cases' diagrams are drawn side by side.
+void append_structure_views(std::string& page, const laid_out_views& views,
+                            const std::vector<member>& members, const load_case_table& cases,
+                            std::size_t bytes, executor* jobs = nullptr);
+
+// Both of the above.
 void append_structure_views(std::string& page, const std::vector<member>& members,
                             const member_forces& forces, const load_case_table& cases,
                             const std::vector<view_kind>& views, std::size_t bytes,
