@@ -42,7 +42,7 @@ struct member_at_grid {
 class line_finder {
  public:
   // The members at each grid stand in one block, grid after grid.
-  explicit line_finder(const std::vector<member>& members) : members_(members) {
+  explicit line_finder(std::span<const member> members) : members_(members) {
     std::vector<member_at_grid> ends;
     std::vector<std::size_t> slots;
     for (std::size_t i = 0; i < members.size(); ++i) {
@@ -153,7 +153,7 @@ class line_finder {
     return line;
   }
 
-  const std::vector<member>& members_;
+  std::span<const member> members_;
   id_table<std::size_t> grid_slot_;  // a grid's slot, from 1
   std::size_t slot_count_ = 0;
   std::vector<std::size_t> starts_;  // of each slot's members in at_grids_
@@ -162,7 +162,7 @@ class line_finder {
 
 }  // namespace
 
-std::vector<beam_line> find_beam_lines(const std::vector<member>& members) {
+std::vector<beam_line> find_beam_lines(std::span<const member> members) {
   return line_finder(members).lines();
 }
 

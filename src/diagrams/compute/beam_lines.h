@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "diagrams/compute/member_table.h"
@@ -28,6 +29,6 @@ struct beam_line {
 
 // Every line of the members that have both ends, longest first (of equal
 // lengths, in the order of their first member).
-std::vector<beam_line> find_beam_lines(const std::vector<member>& members);
+std::vector<beam_line> find_beam_lines(std::span<const member> members);
 
 }  // namespace quorlan

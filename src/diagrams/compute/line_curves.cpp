@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace quorlan {
 
-line_curves reduce_line(const beam_line& line, const std::vector<member>& members,
+line_curves reduce_line(const beam_line& line, std::span<const member> members,
                         const member_forces& forces, std::size_t columns) {
   line_curves reduced;
   reduced.distance_axis = make_axis(0, line.length, false);
@@ -51,7 +52,7 @@ id_table<std::size_t> grid_rows(const std::vector<grid_envelope>& grids) {
 }
 
 std::array<envelope_band, envelope_count> line_bands(const beam_line& line,
-                                                     const std::vector<member>& members,
+                                                     std::span<const member> members,
                                                      const std::vector<grid_envelope>& grids,
                                                      const id_table<std::size_t>& rows,
                                                      const nice_axis& axis, std::size_t columns) {

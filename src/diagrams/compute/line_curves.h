@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "diagrams/compute/beam_lines.h"
@@ -23,7 +24,7 @@ struct line_curves {
   std::array<std::array<reduced_curve, curve_slots>, diagram_count> curves;
 };
 
-line_curves reduce_line(const beam_line& line, const std::vector<member>& members,
+line_curves reduce_line(const beam_line& line, std::span<const member> members,
                         const member_forces& forces, std::size_t columns);
 
 // The row of each grid in `grids`, by its id.
@@ -32,7 +33,7 @@ id_table<std::size_t> grid_rows(const std::vector<grid_envelope>& grids);
 // The signed envelopes along `line` at its grids, over `columns` columns of
 // `axis`, the distance along it; a grid missing from `rows` is left out.
 std::array<envelope_band, envelope_count> line_bands(const beam_line& line,
-                                                     const std::vector<member>& members,
+                                                     std::span<const member> members,
                                                      const std::vector<grid_envelope>& grids,
                                                      const id_table<std::size_t>& rows,
                                                      const nice_axis& axis, std::size_t columns);

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-
-#include "diagrams/compute/huge_pages.h"
+#include <span>
 
 namespace quorlan {
 
@@ -30,7 +29,14 @@ void member_forces::make_room(std::size_t members, std::uint32_t kept_slots) {
   room_ = members;
 }
 
-std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members,
+void member_rows::make_room(std::size_t count) {
+  if (count <= block_.size()) return;
+  zeroed_block<member> grown(count);
+  if (size_ > 0) std::memcpy(grown.data(), block_.data(), size_ * sizeof(member));
+  block_ = std::move(grown);
+}
+
+std::array<double, diagram_count> largest_magnitudes(std::span<const member> members,
                                                      const member_forces& forces) {
   std::array<double, diagram_count> largest{};
   for (std::size_t m = 0; m < members.size(); ++m) {
@@ -50,11 +56,13 @@ std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& 
 std::size_t member_table::of(std::int32_t element) {
   std::size_t& at = index_[element];
   if (at == 0) {
-    members_.emplace_back().element = element;
-    at = members_.size();  // 0 is "not yet met"
-    if (members_.size() > forces_.room()) {
-      forces_.make_room(std::max(least_room, 2 * forces_.room()), held_slots_);
+    if (members_.size() == members_.room()) {
+      std::size_t room = std::max(least_room, 2 * members_.room());
+      members_.make_room(room);
+      forces_.make_room(room, held_slots_);
     }
+    members_.grow();
+    at = members_.size();  // 0 is "not yet met"
   }
   return at - 1;
 }
@@ -67,6 +75,7 @@ bool member_table::keeps(std::uint32_t load_case) const {
 void member_table::add(const summary_line& line, std::uint32_t load_case) {
   if (!keeps(load_case)) return;
   std::size_t m = of(line.element);
+  members_[m].element = line.element;
   if (slots_.of_case(load_case)) {
     members_[m].cases = std::max(members_[m].cases, load_case);
     held_slots_ |= members_[m].held_slots();
@@ -74,17 +83,25 @@ void member_table::add(const summary_line& line, std::uint32_t load_case) {
   store(m, line, load_case);
 }
 
+// The member itself is written by the filling, on its threads.
 void member_table::count_cases(std::int32_t element, std::uint32_t end_a_lines) {
-  member& found = members_[of(element)];
-  found.cases = std::min<std::uint32_t>(found.cases + end_a_lines,
+  std::size_t m = of(element);
+  if (m >= counted_.size()) counted_.resize(m + 1);
+  counted_[m] = std::min<std::uint32_t>(counted_[m] + end_a_lines,
                                         static_cast<std::uint32_t>(slots_.case_slots()));
-  held_slots_ |= found.held_slots();
+  held_slots_ |= (std::uint32_t{1} << counted_[m]) - 1;
 }
 
 void member_table::fill(const summary_line& line, std::uint32_t load_case) {
   if (!keeps(load_case)) return;
   const std::size_t* at = index_.get(line.element);
-  if (at != nullptr) store(*at - 1, line, load_case);
+  if (at == nullptr) return;
+  std::size_t m = *at - 1;
+  if (load_case == 1 && line.end == element_end::a) {
+    members_[m].element = line.element;
+    members_[m].cases = m < counted_.size() ? counted_[m] : 0;
+  }
+  store(m, line, load_case);
 }
 
 void member_table::add_combination(std::size_t combination, const element_pair& pair) {
@@ -118,13 +135,15 @@ void member_table::store_values(std::size_t m, const summary_line& line, std::si
 }
 
 void member_table::reserve(std::size_t members) {
-  reserve_in_huge_pages(members_, members);
+  members_.make_room(members);
   forces_.make_room(members, held_slots_);
+  counted_.reserve(members);
   index_.reserve(members);
 }
 
 void member_table::clear() {
-  members_.clear();
+  members_ = {};
+  counted_.clear();
   forces_ = {};
   held_slots_ = 0;
   index_ = {};
@@ -137,8 +156,8 @@ void member_table::sort_by_element() {
   std::vector<std::pair<std::int32_t, std::size_t>> order(members_.size());
   for (std::size_t i = 0; i < members_.size(); ++i) order[i] = {members_[i].element, i};
   std::sort(order.begin(), order.end());
-  std::vector<member> sorted;
-  reserve_in_huge_pages(sorted, members_.size());
+  member_rows sorted;
+  sorted.make_room(members_.size());
   member_forces moved;
   moved.make_room(members_.size(), 0);
   for (const auto& [element, at] : order) {
@@ -149,7 +168,7 @@ void member_table::sort_by_element() {
         moved.ends(sorted.size(), number, quantity) = forces_.ends(at, number, quantity);
       }
     }
-    sorted.push_back(each);
+    sorted.grow() = each;
     index_[element] = sorted.size();
   }
   members_ = std::move(sorted);
@@ -157,14 +176,13 @@ void member_table::sort_by_element() {
 }
 
 member_forces member_table::take_forces() {
-  member_forces taken = std::move(forces_);
-  forces_ = {};
   held_slots_ = 0;
-  return taken;
+  return std::move(forces_);
 }
 
-std::vector<member> member_table::take_members() {
+member_rows member_table::take_members() {
   index_ = {};
+  counted_.clear();
   return std::move(members_);
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "diagrams/compute/id_table.h"
@@ -43,6 +45,39 @@ struct member {
   std::uint32_t held_slots() const { return ((std::uint32_t{1} << cases) - 1) | combined; }
 };
 
+// Members kept in memory that reads as zeros, which is a member as made:
+// the table counts them without writing them, and the threads that fill
+// them take their pages side by side.
+class member_rows {
+ public:
+  member_rows() = default;
+  member_rows(member_rows&& other) noexcept
+      : block_(std::move(other.block_)), size_(std::exchange(other.size_, 0)) {}
+  member_rows& operator=(member_rows&& other) noexcept {
+    block_ = std::move(other.block_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  member& operator[](std::size_t i) { return block_[i]; }
+  const member& operator[](std::size_t i) const { return block_[i]; }
+  operator std::span<const member>() const { return {block_.data(), size_}; }
+  const member* begin() const { return block_.data(); }
+  const member* end() const { return block_.data() + size_; }
+
+  // Room for `count` members in all, the members kept.
+  void make_room(std::size_t count);
+  std::size_t room() const { return block_.size(); }
+  // A new member at the end, within the room.
+  member& grow() { return block_[size_++]; }
+
+ private:
+  zeroed_block<member> block_;
+  std::size_t size_ = 0;
+};
+
 // The forces of the cases and combinations with a colour of their own (case
 // k in slot k), floats, as the summary holds five digits: for each quantity
 // one block with a row a slot, in each row the members' values at ends A and
@@ -50,6 +85,15 @@ struct member {
 // written, and so take no memory.
 class member_forces {
  public:
+  member_forces() = default;
+  member_forces(member_forces&& other) noexcept
+      : room_(std::exchange(other.room_, 0)), blocks_(std::move(other.blocks_)) {}
+  member_forces& operator=(member_forces&& other) noexcept {
+    std::swap(room_, other.room_);
+    blocks_.swap(other.blocks_);
+    return *this;
+  }
+
   // Room for `members` members; the rows of `kept_slots` (bit s: slot s + 1)
   // keep their values.
   void make_room(std::size_t members, std::uint32_t kept_slots);
@@ -73,7 +117,7 @@ class member_forces {
 };
 
 // The largest finite |value| of each quantity over the members' ends and cases.
-std::array<double, diagram_count> largest_magnitudes(const std::vector<member>& members,
+std::array<double, diagram_count> largest_magnitudes(std::span<const member> members,
                                                      const member_forces& forces);
 
 // Filled in one of two ways: line by line with add(), or, when parts of the
@@ -89,8 +133,10 @@ class member_table {
   void add(const summary_line& line, std::uint32_t load_case);
   // Notes `end_a_lines` more load cases of `element`.
   void count_cases(std::int32_t element, std::uint32_t end_a_lines);
-  // Takes a line of a counted element; writes only that line's own values.
-  // It adds no member, so threads may call it side by side.
+  // Takes a line of a counted element; writes only that line's own values,
+  // and for the end-A line of case 1 the member's id and count. It adds no
+  // member, so threads may call it side by side; a counted member is whole
+  // once its lines are filled.
   void fill(const summary_line& line, std::uint32_t load_case);
   // Takes a combination's pair (`combination` from 0) of an element already
   // met, once every case is read.
@@ -101,11 +147,11 @@ class member_table {
   // Puts the members in the order of their ids, whichever way they came.
   void sort_by_element();
 
-  const std::vector<member>& members() const { return members_; }
+  std::span<const member> members() const { return members_; }
   const member_forces& forces() const { return forces_; }
   // The members, leaving the table empty; their forces first.
   member_forces take_forces();
-  std::vector<member> take_members();
+  member_rows take_members();
 
  private:
   // The place of `element` in the members, which it joins when new.
@@ -115,7 +161,8 @@ class member_table {
   void store_values(std::size_t m, const summary_line& line, std::size_t slot);
 
   curve_slot_map slots_;
-  std::vector<member> members_;
+  member_rows members_;
+  std::vector<std::uint32_t> counted_;  // the cases of each member counted
   member_forces forces_;
   std::uint32_t held_slots_ = 0;  // of any member; filled lines add none
   id_table<std::size_t> index_;

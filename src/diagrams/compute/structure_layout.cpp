@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 
 namespace quorlan {
@@ -65,7 +66,7 @@ class pixel_places {
 
 }  // namespace
 
-structure_layout lay_out_structure(const std::vector<member>& members, view_kind view, long width,
+structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
                                    long max_height) {
   structure_layout layout;
   layout.view = view;
@@ -163,7 +164,7 @@ structure_layout lay_out_structure(const std::vector<member>& members, view_kind
   return layout;
 }
 
-member_values values_of(const std::vector<member>& members, const member_forces& forces,
+member_values values_of(std::span<const member> members, const member_forces& forces,
                         std::size_t quantity) {
   member_values values;
   values.held.resize(members.size());

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "diagrams/compute/member_table.h"
@@ -55,7 +56,7 @@ struct structure_layout {
 
 // `width`: the view's width in pixels; its height follows the model, up to
 // `max_height`.
-structure_layout lay_out_structure(const std::vector<member>& members, view_kind view, long width,
+structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
                                    long max_height);
 
 // Ordinates on a segment, in pixels, at its first and second end: with one
@@ -83,7 +84,7 @@ struct member_values {
 };
 
 // Points into `forces`, which must outlive it.
-member_values values_of(const std::vector<member>& members, const member_forces& forces,
+member_values values_of(std::span<const member> members, const member_forces& forces,
                         std::size_t quantity);
 
 // `number`: the slot of the case or combination, from 1.

@@ -11,7 +11,7 @@
 namespace quorlan {
 
 struct structure_model {
-  std::vector<member> members;
+  member_rows members;
   member_forces forces;
   std::vector<view_kind> views;
   bool along_x = true;           // the model is one line along x

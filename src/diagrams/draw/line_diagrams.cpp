@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "diagrams/compute/line_curves.h"
 #include "diagrams/draw/diagram_svg.h"
@@ -24,7 +25,7 @@ std::size_t point_count(const line_curves& curves,
 }
 
 void append_heading(std::string& page, std::size_t number, const beam_line& line,
-                    const std::vector<member>& members) {
+                    std::span<const member> members) {
   const line_member& first = line.members.front();
   const line_member& last = line.members.back();
   const member& start = members[first.member];
@@ -45,7 +46,7 @@ void append_heading(std::string& page, std::size_t number, const beam_line& line
 void append_line_diagrams(std::string& page, const results_overview& overview,
                           const structure_model& structure, const unit_names& units) {
   const std::vector<beam_line>& lines = structure.lines;
-  const std::vector<member>& members = structure.members;
+  std::span<const member> members = structure.members;
   // The line curves hold the load cases with a colour, one a slot.
   std::array<std::uint32_t, curve_slots> slot_cases = overview.slot_cases;
   for (std::uint32_t& number : slot_cases) {

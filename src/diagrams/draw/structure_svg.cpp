@@ -86,7 +86,7 @@ void append_line(std::string& out, const view_segment& segment) {
 }
 
 const member& first_member(const structure_layout& layout, const view_segment& segment,
-                           const std::vector<member>& members) {
+                           std::span<const member> members) {
   return members[layout.member_list[segment.first].member];
 }
 
@@ -144,7 +144,7 @@ group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t vi
 }
 
 void append_group(std::string& out, const structure_layout& layout,
-                  const std::vector<point>& normals, const std::vector<member>& members,
+                  const std::vector<point>& normals, std::span<const member> members,
                   const member_values& values, std::string_view label, std::uint32_t number,
                   std::size_t quantity, double scale, const group_budget& budget, bool shown) {
   std::string name = quantity_name(quantity);
@@ -207,7 +207,7 @@ void append_scale(std::string& out, const structure_layout& layout,
 }
 
 void append_members(std::string& out, const structure_layout& layout,
-                    const std::vector<member>& members, const group_budget& budget) {
+                    std::span<const member> members, const group_budget& budget) {
   out += "<g class=\"members\">";
   if (budget.single) {
     for (const view_segment& segment : layout.segments) {
@@ -253,7 +253,7 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 
 }  // namespace
 
-laid_out_views lay_out_views(const std::vector<member>& members, const member_forces& forces,
+laid_out_views lay_out_views(std::span<const member> members, const member_forces& forces,
                              const std::vector<view_kind>& views, executor* jobs) {
   laid_out_views out;
   out.shown = views.size();
@@ -281,7 +281,7 @@ laid_out_views lay_out_views(const std::vector<member>& members, const member_fo
 }
 
 void append_structure_views(std::string& page, const laid_out_views& laid_out,
-                            const std::vector<member>& members, const load_case_table& case_names,
+                            std::span<const member> members, const load_case_table& case_names,
                             std::size_t bytes, executor* jobs) {
   // The members hold the cases and combinations with a colour, one a slot.
   std::array<std::uint32_t, curve_slots> numbers =
@@ -343,7 +343,7 @@ void append_structure_views(std::string& page, const laid_out_views& laid_out,
   page += "</section>\n";
 }
 
-void append_structure_views(std::string& page, const std::vector<member>& members,
+void append_structure_views(std::string& page, std::span<const member> members,
                             const member_forces& forces, const load_case_table& cases,
                             const std::vector<view_kind>& views, std::size_t bytes,
                             executor* jobs) {

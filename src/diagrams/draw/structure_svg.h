@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ struct laid_out_views {
 // `views`: the views shown first, beside one another (the others are laid
 // out too, for the page's view buttons); with `jobs`, side by side. The
 // result points into `forces`.
-laid_out_views lay_out_views(const std::vector<member>& members, const member_forces& forces,
+laid_out_views lay_out_views(std::span<const member> members, const member_forces& forces,
                              const std::vector<view_kind>& views, executor* jobs = nullptr);
 
 // The load cases drawn are the first ten of `cases`, by their labels (the
@@ -41,11 +42,11 @@ laid_out_views lay_out_views(const std::vector<member>& members, const member_fo
 // take, which decides how many members are drawn one by one or filled; with
 // `jobs`, the load cases' diagrams are drawn side by side.
 void append_structure_views(std::string& page, const laid_out_views& views,
-                            const std::vector<member>& members, const load_case_table& cases,
+                            std::span<const member> members, const load_case_table& cases,
                             std::size_t bytes, executor* jobs = nullptr);
 
 // Both of the above.
-void append_structure_views(std::string& page, const std::vector<member>& members,
+void append_structure_views(std::string& page, std::span<const member> members,
                             const member_forces& forces, const load_case_table& cases,
                             const std::vector<view_kind>& views, std::size_t bytes,
                             executor* jobs = nullptr);

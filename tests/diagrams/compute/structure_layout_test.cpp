@@ -159,9 +159,15 @@ TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
   EXPECT_EQ(table.members()[0].cases, member_cases);
   EXPECT_EQ(table.forces().value(0, member_cases, bm1, element_end::a), member_cases);
   EXPECT_EQ(largest_magnitudes(table.members(), table.forces())[bm1], member_cases);
+  // Counted, the member is whole once its first line is filled.
   member_table counted;
   counted.count_cases(3, member_cases + 2);
+  line.forces[bm1] = 9;
+  counted.fill(line, 1);
+  ASSERT_EQ(counted.members().size(), 1u);
+  EXPECT_EQ(counted.members()[0].element, 3);
   EXPECT_EQ(counted.members()[0].cases, member_cases);
+  EXPECT_EQ(counted.forces().value(0, 1, bm1, element_end::a), 9);
 }
 
 TEST(MemberTable, GivesTheCombinationsTheirSlotsAfterTheCases) {
