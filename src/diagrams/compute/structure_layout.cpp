@@ -181,30 +181,38 @@ namespace {
 segment_ordinates sweep_segment(const structure_layout& layout, const view_segment& segment,
                                 std::size_t s, const member_values& values, std::uint32_t number,
                                 double pixels_per_value, value_extremes* extremes) {
-  segment_ordinates out;
+  // Locals held in registers: the ends' ordinates, not arrays indexed by end.
+  double low_0 = 0, low_1 = 0, high_0 = 0, high_1 = 0;
+  value_extremes found = extremes != nullptr ? *extremes : value_extremes{};
+  const std::uint32_t held = std::uint32_t{1} << (number - 1);
+  const std::array<float, 2>* row = values.rows[number - 1];
   bool merged = segment.count > 1;
   for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
     const segment_member& on = layout.member_list[k];
-    if (!values.has(on.member, number)) continue;
+    if ((values.held[on.member] & held) == 0) continue;
+    const std::array<float, 2>& ends = row[on.member];
     for (element_end end : {element_end::a, element_end::b}) {
-      std::size_t i = end_on_segment(on, end);
-      double value = values.value(on.member, number, end);
+      double value = ends[end == element_end::a ? 0 : 1];
       bool finite = std::isfinite(value);
       if (finite && extremes != nullptr) {
-        extreme_end candidate{value, s, on, end, true};
-        if (!(*extremes)[0].found || value > (*extremes)[0].value) (*extremes)[0] = candidate;
-        if (!(*extremes)[1].found || value < (*extremes)[1].value) (*extremes)[1] = candidate;
+        if (!found[0].found || value > found[0].value) found[0] = {value, s, on, end, true};
+        if (!found[1].found || value < found[1].value) found[1] = {value, s, on, end, true};
       }
       double ordinate = finite ? side_on_segment(on) * value * pixels_per_value : 0;
+      bool first = end_on_segment(on, end) == 0;
       if (!merged) {
-        out.high[i] = ordinate;
-        continue;
+        (first ? high_0 : high_1) = ordinate;
+      } else if (first) {
+        low_0 = std::min(low_0, ordinate);
+        high_0 = std::max(high_0, ordinate);
+      } else {
+        low_1 = std::min(low_1, ordinate);
+        high_1 = std::max(high_1, ordinate);
       }
-      out.low[i] = std::min(out.low[i], ordinate);
-      out.high[i] = std::max(out.high[i], ordinate);
     }
   }
-  return out;
+  if (extremes != nullptr) *extremes = found;
+  return {{low_0, low_1}, {high_0, high_1}};
 }
 
 }  // namespace
