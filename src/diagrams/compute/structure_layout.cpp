@@ -5,6 +5,8 @@
 #include <span>
 #include <unordered_map>
 
+#include "diagrams/compute/pixel_rounding.h"
+
 namespace quorlan {
 
 namespace {
@@ -99,8 +101,8 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
   double top = static_cast<double>(frame_pixels) + margin * scale;
   auto pixel = [&](const member_end& end) {
     auto [u, v] = project(view, end.position);
-    return std::array<long, 2>{std::lround(left + (u - low_u) * scale),
-                               std::lround(top + (high_v - v) * scale)};
+    return std::array<long, 2>{round_to_pixel(left + (u - low_u) * scale),
+                               round_to_pixel(top + (high_v - v) * scale)};
   };
   pixel_places<std::size_t> seen;
   // The members met, with their segments, put in the segments' order at the
