@@ -220,6 +220,26 @@ char* fast_exponential(char* out, double value, int width, int precision) {
   return writers[static_cast<std::size_t>(precision)](out, value, width);
 }
 
+// Past this decimal exponent either way, the exact path decides.
+constexpr long long widest_result_exponent = 300;
+
+// write_result_exponential of the listing's seven digits, the first not
+// zero: their count is known, and 100 divides off the two digits dropped.
+char* write_usual_result(char* out, bool negative, std::uint64_t digits, long long scale) {
+  const std::uint64_t kept = digits / 100;
+  const std::uint64_t dropped = digits - kept * 100;
+  if (dropped == 50) return nullptr;  // halfway: the double's rounding decides
+  std::uint64_t result = kept + static_cast<std::uint64_t>(dropped > 50);
+  long long exponent = scale + 6;
+  if (result == 100000) {
+    result = 10000;
+    ++exponent;
+  }
+  if (exponent < -widest_result_exponent || exponent > widest_result_exponent) return nullptr;
+  return write_result_field(out, negative, static_cast<std::uint32_t>(result),
+                            static_cast<int>(exponent));
+}
+
 }  // namespace
 
 char* write_exponential(char* out, double value, int width, int precision) {
@@ -232,6 +252,11 @@ char* write_exponential(char* out, double value, int width, int precision) {
 }
 
 char* write_result_exponential(char* out, bool negative, std::uint64_t digits, long long scale) {
+  constexpr std::uint64_t usual_low = 1'000'000;
+  constexpr std::uint64_t usual_high = 10'000'000;
+  if (digits - usual_low < usual_high - usual_low) {
+    return write_usual_result(out, negative, digits, scale);
+  }
   if (digits == 0) return write_result_field(out, negative, 0, 0);
   // Past 15 digits the double may round to the other side of a result's
   // halfway point; within them it lies far closer to the decimal than that.
@@ -253,10 +278,8 @@ char* write_result_exponential(char* out, bool negative, std::uint64_t digits, l
   long long exponent = scale + count - 1;
   std::uint64_t result = digits * powers[static_cast<std::size_t>(std::max(0, kept - count))];
   if (count > kept) {
-    // Listings print seven digits: a constant divisor then costs no division.
-    constexpr int usual_count = 7;
     const std::uint64_t unit = powers[static_cast<std::size_t>(count - kept)];
-    const std::uint64_t quotient = count == usual_count ? digits / 100 : digits / unit;
+    const std::uint64_t quotient = digits / unit;
     const std::uint64_t twice_rest = 2 * (digits - quotient * unit);
     if (twice_rest == unit) return nullptr;
     result = quotient + static_cast<std::uint64_t>(twice_rest > unit);
@@ -265,8 +288,7 @@ char* write_result_exponential(char* out, bool negative, std::uint64_t digits, l
       ++exponent;
     }
   }
-  constexpr long long widest_exponent = 300;
-  if (exponent < -widest_exponent || exponent > widest_exponent) return nullptr;
+  if (exponent < -widest_result_exponent || exponent > widest_result_exponent) return nullptr;
   return write_result_field(out, negative, static_cast<std::uint32_t>(result),
                             static_cast<int>(exponent));
 }
