@@ -381,6 +381,25 @@ std::string random_usual_field(std::mt19937_64& random) {
   return text;
 }
 
+// The shape listings print most with every digit drawn: each digit value
+// at each place, exponents of two and three digits of either sign and
+// letter case, and what may follow the number.
+std::string random_usual_number(std::mt19937_64& random) {
+  static const char* signs[] = {"", "-", "+"};
+  static const char* after[] = {"", " ", "\n", "\t", "x", "0", "  -4.891144E+04"};
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<std::size_t> pick(0, 1000);
+  std::string text = pick(random) % 2 ? " " : "";
+  text += signs[pick(random) % std::size(signs)];
+  text += static_cast<char>('0' + digit(random));
+  text += '.';
+  for (int i = 0; i < 6; ++i) text += static_cast<char>('0' + digit(random));
+  text += pick(random) % 4 ? 'E' : 'e';
+  text += pick(random) % 2 ? '+' : '-';
+  for (int i = pick(random) % 3 ? 2 : 3; i > 0; --i) text += static_cast<char>('0' + digit(random));
+  return text + after[pick(random) % std::size(after)];
+}
+
 TEST(ScanReal, AgreesWithTheCLibraryOnGeneratedText) {
   std::mt19937_64 random(20261218);
   int failures = 0;
@@ -389,6 +408,7 @@ TEST(ScanReal, AgreesWithTheCLibraryOnGeneratedText) {
   for (int i = 0; i < 200000; ++i) expect_same(random_plain_number(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_listing_field(random), true, failures);
   for (int i = 0; i < 200000; ++i) expect_same(random_usual_field(random), true, failures);
+  for (int i = 0; i < 200000; ++i) expect_same(random_usual_number(random), true, failures);
   EXPECT_EQ(failures, 0);
 }
 
