@@ -6,7 +6,7 @@
 #include <span>
 
 #include "concurrency/run_each.h"
-#include "diagrams/compute/huge_pages.h"
+#include "diagrams/compute/faulted_room.h"
 #include "results/fixed_outputs.h"
 
 namespace quorlan {
@@ -256,7 +256,7 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
-  reserve_in_huge_pages(overview.grids, grids.rows.size());
+  reserve_faulted(jobs, overview.grids, grids.rows.size());
   overview.grids.resize(grids.rows.size());
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
   for (results_gatherer& part : parts) {
