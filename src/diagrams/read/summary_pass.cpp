@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -147,23 +148,40 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
   if (part.numbered != part.counted) part.numbering_holds = false;
 }
 
-// Every element in the member table with its load cases, before the parts
-// fill it side by side.
-void count_members(std::vector<id_table<std::uint32_t>>& totals, member_table& members) {
-  // Each id (its sign bit flipped, so that ids sort as unsigned) above its
-  // count, sorted as one number: in the order of the ids, which the table then keeps.
+// Each element's id, its sign bit flipped so that ids order as unsigned,
+// above its count, in the order of the ids. The ids of a model mostly run
+// without gaps, and are then put in their places in one pass rather than
+// sorted.
+std::vector<std::uint64_t> counts_by_id(std::vector<id_table<std::uint32_t>>& totals) {
   std::vector<std::uint64_t> counts;
   std::size_t elements = 0;
   for (id_table<std::uint32_t>& shard : totals) elements += shard.size();
   counts.reserve(elements);
+  std::uint32_t low = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t high = 0;
   for (id_table<std::uint32_t>& shard : totals) {
     for (const auto& entry : shard.slots()) {
       if (!entry.used) continue;
-      std::uint64_t id = static_cast<std::uint32_t>(entry.id) ^ 0x80000000U;
-      counts.push_back(id << 32 | entry.value);
+      std::uint32_t id = static_cast<std::uint32_t>(entry.id) ^ 0x80000000U;
+      counts.push_back(std::uint64_t{id} << 32 | entry.value);
+      low = std::min(low, id);
+      high = std::max(high, id);
     }
   }
-  std::sort(counts.begin(), counts.end());
+  if (counts.empty() || high - low >= 4 * counts.size()) {
+    std::sort(counts.begin(), counts.end());
+    return counts;
+  }
+  std::vector<std::uint64_t> places(high - low + 1);  // 0: no element; a count is never 0
+  for (std::uint64_t packed : counts) places[(packed >> 32) - low] = packed;
+  std::erase(places, 0);
+  return places;
+}
+
+// Every element in the member table with its load cases, before the parts
+// fill it side by side, in the order of the ids, which the table then keeps.
+void count_members(std::vector<id_table<std::uint32_t>>& totals, member_table& members) {
+  std::vector<std::uint64_t> counts = counts_by_id(totals);
   members.reserve(counts.size());
   for (std::uint64_t packed : counts) {
     auto id = static_cast<std::uint32_t>(packed >> 32) ^ 0x80000000U;

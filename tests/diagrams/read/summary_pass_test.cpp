@@ -195,6 +195,23 @@ std::string first_element_twice(int load_cases, std::int32_t elements) {
   });
 }
 
+// Elements whose ids lie far apart, some below zero, listed out of the
+// order of their ids in every load case.
+std::string ids_far_apart(int load_cases) {
+  const std::int32_t ids[] = {900000, -7, 2000000000, 3, -2000000000, 41, 65000};
+  std::mt19937 random(11);
+  std::string text;
+  for (int load_case = 1; load_case <= load_cases; ++load_case) {
+    for (std::size_t i = 0; i < std::size(ids); ++i) {
+      auto grid = static_cast<std::int32_t>(i + 1);
+      text += summary_line_text(ids[i], grid, element_end::a, grid * 0.5, tied_forces(random));
+      text += summary_line_text(ids[i], grid + 1, element_end::b, grid * 0.5 + 0.5,
+                                tied_forces(random));
+    }
+  }
+  return text;
+}
+
 // `text` with the end-A lines of `element` laid out by hand: blanks for
 // every tab but the one behind z, which the reading by field needs to tell
 // the end, so that the quick count of end-A lines does not find them.
@@ -261,6 +278,7 @@ TEST(SummaryPass, NumbersTheLoadCasesOfEveryLayoutAsOnePartDoes) {
       // 8 + 11 + 67 + 8 * 15 + 84 * 16 + 50 * 11 = 2,100 pairs.
       {"some elements per case", some_elements_per_case(16, 150), 2100 * 2, 149, 16},
       {"first element twice", first_element_twice(14, 50), 14 * 51 * 2, 50, 28},
+      {"ids far apart", ids_far_apart(20), 20 * 7 * 2, 7, 20},
       {"end-A lines laid out by hand", laid_out_by_hand(case_by_case(24, 60), 7), 24 * 60 * 2 - 1,
        60, 24},
   };
