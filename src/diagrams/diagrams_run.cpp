@@ -52,12 +52,14 @@ void run_diagrams(const diagrams_options& options) {
   bool database = !options.folder.empty() && is_results_database(options.folder);
   std::string folder = database ? folder_of(options.folder) : options.folder;
   std::string summary_path = in_folder(folder, output_name(output_slot::beam_summary));
+  std::string envelope_path = in_folder(folder, output_name(output_slot::absolute_values));
   executor jobs;
+  // With a table, which is opened first, the grids are read first too: the
+  // summary is then read as one part. Else they are read beside the summary.
   std::optional<grid_index> grids;
   if (!database) {
     check_readable(summary_path);  // a missing summary is named before a missing envelope file
-    grids.emplace(
-        read_envelopes(jobs, in_folder(folder, output_name(output_slot::absolute_values))));
+    if (!options.csv_path.empty()) grids.emplace(read_envelopes(jobs, envelope_path));
   }
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
@@ -67,10 +69,16 @@ void run_diagrams(const diagrams_options& options) {
   }
   csv_table* table = csv ? &*csv : nullptr;
   member_table members(curve_slot_map(options.combinations.size()));
-  results_overview overview =
-      database ? read_database(options.folder, plot_columns, table, options.combinations, &members)
-               : read_summary(jobs, summary_path, *grids, plot_columns, table, 0,
-                              options.combinations, &members);
+  results_overview overview;
+  if (database) {
+    overview = read_database(options.folder, plot_columns, table, options.combinations, &members);
+  } else if (grids) {
+    overview = read_summary(jobs, summary_path, *grids, plot_columns, table, 0,
+                            options.combinations, &members);
+  } else {
+    overview = read_summary(jobs, summary_path, envelope_path, plot_columns, 0,
+                            options.combinations, &members);
+  }
   structure_model structure = make_structure_model(members, options.view);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "diagrams/diagrams_failure.h"
-#include "diagrams/read/line_parts.h"
 
 namespace quorlan {
 
@@ -12,68 +11,66 @@ namespace {
 // Smaller parts cost more to start than they save: a part is some 5,000 grids.
 constexpr std::uint64_t smallest_part = std::uint64_t{256} << 10;
 
-struct envelope_part {
-  part_range range;
-  part_outcome outcome;
-  std::vector<envelope_line> lines;
-};
+}  // namespace
 
-void read_part(const std::string& path, envelope_part& part) {
+envelope_reading::envelope_reading(const executor& jobs, const std::string& path,
+                                   std::size_t parts_asked)
+    : path_(path) {
+  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
+  whole_ = count == 1 || size == 0;
+  std::vector<part_range> ranges =
+      whole_ ? std::vector<part_range>(1)
+             : cut_at_lines(path, size, count, [](std::string_view) { return true; });
+  parts_.resize(ranges.size());
+  for (std::size_t i = 0; i < ranges.size(); ++i) parts_[i].range = ranges[i];
+}
+
+void envelope_reading::read_part(std::size_t i) {
+  part& read = parts_[i];
   try {
-    line_blocks file = open_part(path, part.range);
+    line_blocks file = whole_ ? line_blocks(path_) : open_part(path_, read.range);
     std::string_view text;
     envelope_line line;
     while (file.next(text)) {
       if (!read_envelope_line(text, line)) {
-        part.outcome.failure =
+        read.outcome.failure =
             part_failure{file.line_number(), not_a_line_of(output_slot::absolute_values)};
         return;
       }
-      part.lines.push_back(line);
+      read.lines.push_back(line);
     }
-    part.outcome.lines = file.line_number();
+    read.outcome.lines = file.line_number();
   } catch (const diagrams_failure& failure) {
-    part.outcome.failure = part_failure{0, failure.message};
+    read.outcome.failure = part_failure{0, failure.message};
   }
 }
 
-std::vector<envelope_line> read_whole(const std::string& path) {
-  line_blocks file(path);
+void envelope_reading::check() const {
+  std::vector<const part_outcome*> outcomes;
+  for (const part& each : parts_) outcomes.push_back(&each.outcome);
+  throw_first_failure(path_, outcomes);
+}
+
+std::vector<envelope_line> envelope_reading::lines() {
   std::vector<envelope_line> grids;
-  std::string_view text;
-  while (file.next(text)) {
-    envelope_line line;
-    if (!read_envelope_line(text, line)) {
-      throw line_failure(path, file.line_number(), not_a_line_of(output_slot::absolute_values));
-    }
-    grids.push_back(line);
+  if (parts_.size() == 1) {
+    grids = std::move(parts_.front().lines);
+  } else {
+    std::size_t count = 0;
+    for (const part& each : parts_) count += each.lines.size();
+    grids.reserve(count);
+    for (const part& each : parts_) grids.insert(grids.end(), each.lines.begin(), each.lines.end());
   }
+  parts_ = {};  // their memory goes before the summary's reading takes its own
   return grids;
 }
-
-}  // namespace
 
 std::vector<envelope_line> read_envelopes(executor& jobs, const std::string& path,
-                                          std::size_t parts_asked) {
-  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
-  if (count == 1 || size == 0) return read_whole(path);
-  std::vector<part_range> ranges =
-      cut_at_lines(path, size, count, [](std::string_view) { return true; });
-  std::vector<envelope_part> parts(ranges.size());
-  for (std::size_t i = 0; i < ranges.size(); ++i) parts[i].range = ranges[i];
-  jobs.run_parts(parts.size(), [&](std::size_t i) { read_part(path, parts[i]); });
-  std::vector<const part_outcome*> outcomes;
-  std::size_t lines = 0;
-  for (const envelope_part& part : parts) {
-    outcomes.push_back(&part.outcome);
-    lines += part.lines.size();
-  }
-  throw_first_failure(path, outcomes);
-  std::vector<envelope_line> grids;
-  grids.reserve(lines);
-  for (const envelope_part& part : parts)
-    grids.insert(grids.end(), part.lines.begin(), part.lines.end());
-  return grids;
+                                          std::size_t parts) {
+  envelope_reading reading(jobs, path, parts);
+  jobs.run_parts(reading.parts(), [&](std::size_t i) { reading.read_part(i); });
+  reading.check();
+  return reading.lines();
 }
 
 }  // namespace quorlan

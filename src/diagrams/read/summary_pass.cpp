@@ -10,6 +10,7 @@
 #include "diagrams/compute/combination_part.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
+#include "diagrams/read/envelope_file.h"
 #include "diagrams/read/line_blocks.h"
 #include "diagrams/read/line_parts.h"
 #include "results/force_lines.h"
@@ -189,18 +190,31 @@ void count_members(std::vector<id_table<std::uint32_t>>& totals, member_table& m
   }
 }
 
-// The file in `count` parts side by side: first each part's end-A lines are
-// counted, which numbers every part's pairs as in the whole file, then the
-// parts are read. None when the reading took other end-A lines than the
-// count (a summary edited by hand, or a file that changed): the file is
-// then read as one part.
-std::optional<std::vector<results_gatherer>> gather_in_parts(
-    executor& jobs, const std::string& path, std::uint64_t size, std::size_t count,
-    const grid_index& grids, std::size_t columns, const gather_plan& plan, member_table* members) {
-  std::vector<part_state> parts = cut_into_parts(path, size, count);
-  jobs.run_parts(parts.size(), [&](std::size_t i) { count_part(path, parts[i]); });
+// The summary cut into `count` parts; none when it is to be read as one
+// part, or cannot be cut: the reading as one part then meets the failure
+// in its turn, after those of the grids.
+std::vector<part_state> parts_of(const std::string& path, std::uint64_t size, std::size_t count) {
+  if (count < 2) return {};
+  try {
+    return cut_into_parts(path, size, count);
+  } catch (const diagrams_failure&) {
+    return {};
+  }
+}
+
+// The counted parts numbered as in the whole file, and every element in
+// `members`, when given.
+void number_parts(std::vector<part_state>& parts, executor& jobs, member_table* members) {
   std::vector<id_table<std::uint32_t>> totals = number_from_counts(parts, jobs);
   if (members != nullptr) count_members(totals, *members);
+}
+
+// The counted and numbered parts read side by side. None when the reading
+// took other end-A lines than the count (a summary edited by hand, or a
+// file that changed): the file is then read as one part.
+std::optional<std::vector<results_gatherer>> gather_in_parts(
+    executor& jobs, const std::string& path, std::vector<part_state>& parts,
+    const grid_index& grids, std::size_t columns, const gather_plan& plan, member_table* members) {
   std::vector<results_gatherer> gatherers;
   gatherers.reserve(parts.size() + 1);
   for (std::size_t i = 0; i < parts.size(); ++i) gatherers.emplace_back(grids, columns, plan, i);
@@ -218,6 +232,34 @@ std::optional<std::vector<results_gatherer>> gather_in_parts(
   }
   return gatherers;
 }
+
+// The grids, given, or read from absolute_values.out side by side with the
+// summary's count, which does not need them.
+class grid_source {
+ public:
+  explicit grid_source(const grid_index& given) : index_(&given) {}
+  explicit grid_source(envelope_reading& reading) : reading_(&reading) {}
+  grid_source(const grid_source&) = delete;
+  grid_source& operator=(const grid_source&) = delete;
+
+  // The parts of absolute_values.out to read.
+  std::size_t parts() const { return reading_ == nullptr ? 0 : reading_->parts(); }
+  void read_part(std::size_t i) { reading_->read_part(i); }
+  // Once every part was read: throws the first failure of the reading.
+  void check() const {
+    if (reading_ != nullptr) reading_->check();
+  }
+  // Once checked: the index of the grids read.
+  void make_index() {
+    if (index_ == nullptr) index_ = &made_.emplace(reading_->lines());
+  }
+  const grid_index& index() const { return *index_; }
+
+ private:
+  envelope_reading* reading_ = nullptr;
+  const grid_index* index_ = nullptr;
+  std::optional<grid_index> made_;
+};
 
 // The file as one part, numbered as it is read; `csv` receives every line.
 std::vector<results_gatherer> gather_whole(const std::string& path, const grid_index& grids,
@@ -261,24 +303,64 @@ combination_pair_sink combination_outputs(const std::vector<load_combination>& c
 
 void check_readable(const std::string& path) { line_blocks opened(path, 1); }
 
+namespace {
+
+// The grids, read or given, and the summary in parts: first
+// absolute_values.out is read beside the count of the summary's parts, then
+// the grids indexed beside the numbering, then the parts read.
+results_overview read_with_grids(executor& jobs, const std::string& path, grid_source& grids,
+                                 std::size_t columns, csv_table* csv, std::size_t parts_asked,
+                                 const std::vector<load_combination>& combinations,
+                                 member_table* members) {
+  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
+  if (csv != nullptr || size == 0) count = 1;
+  std::vector<part_state> counted = parts_of(path, size, count);
+  std::size_t grid_parts = grids.parts();
+  jobs.run_parts(grid_parts + counted.size(), [&](std::size_t i) {
+    if (i < grid_parts) {
+      grids.read_part(i);
+    } else {
+      count_part(path, counted[i - grid_parts]);
+    }
+  });
+  grids.check();
+  jobs.run_parts(2, [&](std::size_t i) {
+    if (i == 0) grids.make_index();
+    if (i == 1 && !counted.empty()) number_parts(counted, jobs, members);
+  });
+  const grid_index& index = grids.index();
+  gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, {})};
+  std::optional<std::vector<results_gatherer>> parts;
+  if (!counted.empty()) parts = gather_in_parts(jobs, path, counted, index, columns, plan, members);
+  if (!parts) {
+    if (members != nullptr) members->clear();
+    parts = gather_whole(path, index, columns, plan, csv, members);
+  }
+  if (members != nullptr) members->sort_by_element();
+  merge_grid_extremes(*parts, &jobs);
+  load_case_table cases = add_combination_part(index, columns, plan, combinations, {}, *parts,
+                                               combination_outputs(combinations, csv, members));
+  return merge_parts(index, *parts, std::move(cases), &jobs);
+}
+
+}  // namespace
+
 results_overview read_summary(executor& jobs, const std::string& path, const grid_index& grids,
                               std::size_t columns, csv_table* csv, std::size_t parts_asked,
                               const std::vector<load_combination>& combinations,
                               member_table* members) {
-  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
-  if (csv != nullptr || size == 0) count = 1;
-  gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, {})};
-  std::optional<std::vector<results_gatherer>> parts;
-  if (count > 1) parts = gather_in_parts(jobs, path, size, count, grids, columns, plan, members);
-  if (!parts) {
-    if (members != nullptr) members->clear();
-    parts = gather_whole(path, grids, columns, plan, csv, members);
-  }
-  if (members != nullptr) members->sort_by_element();
-  merge_grid_extremes(*parts, &jobs);
-  load_case_table cases = add_combination_part(grids, columns, plan, combinations, {}, *parts,
-                                               combination_outputs(combinations, csv, members));
-  return merge_parts(grids, *parts, std::move(cases), &jobs);
+  grid_source given(grids);
+  return read_with_grids(jobs, path, given, columns, csv, parts_asked, combinations, members);
+}
+
+results_overview read_summary(executor& jobs, const std::string& path,
+                              const std::string& envelope_path, std::size_t columns,
+                              std::size_t parts_asked,
+                              const std::vector<load_combination>& combinations,
+                              member_table* members) {
+  envelope_reading envelopes(jobs, envelope_path);
+  grid_source read(envelopes);
+  return read_with_grids(jobs, path, read, columns, nullptr, parts_asked, combinations, members);
 }
 
 }  // namespace quorlan

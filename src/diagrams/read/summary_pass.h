@@ -39,4 +39,13 @@ results_overview read_summary(executor& jobs, const std::string& path, const gri
                               const std::vector<load_combination>& combinations = {},
                               member_table* members = nullptr);
 
+// The same with the grids read from the absolute_values.out at
+// `envelope_path`, beside the first look at the summary, and no table: its
+// failures come first, as when it is read before.
+results_overview read_summary(executor& jobs, const std::string& path,
+                              const std::string& envelope_path, std::size_t columns,
+                              std::size_t parts = 0,
+                              const std::vector<load_combination>& combinations = {},
+                              member_table* members = nullptr);
+
 }  // namespace quorlan

@@ -91,6 +91,59 @@ TEST(SummaryPass, GivesTheSamePageWhateverTheNumberOfParts) {
 
 // The combinations superpose lines kept in different parts in the same
 // order, so that their sums, and the page, do not depend on the parts.
+// The grids of the line as absolute_values.out holds them.
+std::string envelope_file_of_the_line() {
+  std::string text;
+  for (std::int32_t grid = 1; grid <= 301; ++grid)
+    append_envelope_line(text, grid, grid * 0.5, 0, 0);
+  return text;
+}
+
+// absolute_values.out read beside the summary gives what its grids read
+// first give, in any number of parts.
+TEST(SummaryPass, ReadsTheGridsBesideTheSummaryAsWhenReadFirst) {
+  executor jobs;
+  scratch_dir dir;
+  dir.write("beam_summary.out", many_cases());
+  dir.write("absolute_values.out", envelope_file_of_the_line());
+  std::vector<load_combination> combinations(1);
+  ASSERT_EQ(parse_combination("ULS=1.35*1+1.5*14", combinations[0]), "");
+  member_table members;
+  results_overview first = read_summary(jobs, dir.file("beam_summary.out"), grids_of_the_line(),
+                                        plot_columns, nullptr, 1, combinations, &members);
+  structure_model structure = make_structure_model(members, std::nullopt);
+  std::string page = make_page(first, "dir", {{}, combinations, &structure});
+  for (std::size_t parts : {1, 2, 5, 16}) {
+    SCOPED_TRACE(parts);
+    member_table beside_members;
+    results_overview beside =
+        read_summary(jobs, dir.file("beam_summary.out"), dir.file("absolute_values.out"),
+                     plot_columns, parts, combinations, &beside_members);
+    structure_model beside_structure = make_structure_model(beside_members, std::nullopt);
+    EXPECT_EQ(make_page(beside, "dir", {{}, combinations, &beside_structure}), page);
+  }
+}
+
+// A bad line of absolute_values.out is named before one of the summary,
+// though the summary's parts are counted beside it.
+TEST(SummaryPass, NamesABadGridLineBeforeABadSummaryLine) {
+  executor jobs;
+  scratch_dir dir;
+  dir.write("beam_summary.out", "not a summary line\n" + many_cases());
+  dir.write("absolute_values.out", envelope_file_of_the_line() + "not a grid line\n");
+  for (std::size_t parts : {1, 2, 5}) {
+    SCOPED_TRACE(parts);
+    try {
+      read_summary(jobs, dir.file("beam_summary.out"), dir.file("absolute_values.out"),
+                   plot_columns, parts);
+      ADD_FAILURE() << "no failure";
+    } catch (const diagrams_failure& failure) {
+      EXPECT_EQ(failure.message,
+                dir.file("absolute_values.out") + ":302: not a line of absolute_values.out");
+    }
+  }
+}
+
 TEST(SummaryPass, FormsTheSameCombinationsWhateverTheNumberOfParts) {
   executor jobs;
   scratch_dir dir;
