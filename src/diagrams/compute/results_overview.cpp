@@ -307,10 +307,10 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
     if (reducers[quantity][slot])
       overview.curves[quantity][slot] = reducers[quantity][slot]->result();
   });
-  run_each(jobs, envelope_count, [&](std::size_t envelope) {
-    overview.bands[envelope] =
-        make_envelope_band(overview.grids, envelope, grids.x_axis.low, grids.x_axis.high, columns);
-  });
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    overview.bands[envelope] = make_envelope_band(overview.grids, envelope, grids.x_axis.low,
+                                                  grids.x_axis.high, columns, jobs);
+  }
   return overview;
 }
 

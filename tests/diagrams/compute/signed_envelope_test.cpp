@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "concurrency/executor.h"
 #include "diagrams/compute/envelope_band.h"
 
 namespace quorlan {
@@ -84,6 +85,43 @@ TEST(SignedEnvelope, DrawsTheBandFromTheSmallestToTheLargestPerColumn) {
   EXPECT_EQ(band.columns[1].column, 5u);
   EXPECT_EQ(band.columns[1].high.value, -1);
   EXPECT_EQ(band.columns[1].low.value, -2);
+}
+
+// Many grids, taken in runs side by side, give the band one pass gives: of
+// equal values in a column the first grid's, though the columns straddle
+// the runs.
+TEST(SignedEnvelope, DrawsTheBandOfManyGridsAsOnePassDoes) {
+  // Eight columns over x 0 to 8, 5,000 grids each; the largest value, 4,
+  // comes at every fifth grid, the smallest, -2, at every third.
+  std::vector<grid_envelope> grids;
+  std::vector<band_stop> stops;
+  for (std::int32_t row = 0; row < 40000; ++row) {
+    double x = row / 5000.0;
+    grids.push_back(grid_at(row + 1, x, row % 5, -(row % 3)));
+    stops.push_back({static_cast<std::size_t>(row), x});
+  }
+  executor jobs(thread_budget(4));
+  envelope_band band = make_envelope_band(grids, 0, 0, 8, 8, &jobs);
+  ASSERT_EQ(band.columns.size(), 8u);
+  for (std::int32_t column = 0; column < 8; ++column) {
+    SCOPED_TRACE(column);
+    const band_column& got = band.columns[static_cast<std::size_t>(column)];
+    std::int32_t first = column * 5000;  // 5000 is 0 mod 5 and 2 mod 3
+    EXPECT_EQ(got.high.value, 4);
+    EXPECT_EQ(got.high.grid, first + 4 + 1);
+    EXPECT_EQ(got.low.value, -2);
+    EXPECT_EQ(got.low.grid, first + (2 - column * 2 % 3 + 3) % 3 + 1);
+  }
+  envelope_band one_pass = make_envelope_band_along(grids, stops, 0, 0, 8, 8);
+  envelope_band alone = make_envelope_band(grids, 0, 0, 8, 8);
+  ASSERT_EQ(one_pass.columns.size(), band.columns.size());
+  ASSERT_EQ(alone.columns.size(), band.columns.size());
+  for (std::size_t c = 0; c < band.columns.size(); ++c) {
+    for (const envelope_band* other : {&one_pass, &alone}) {
+      EXPECT_EQ(other->columns[c].high.grid, band.columns[c].high.grid);
+      EXPECT_EQ(other->columns[c].low.grid, band.columns[c].low.grid);
+    }
+  }
 }
 
 // Along a line the band stands at the distance of each grid on it.
