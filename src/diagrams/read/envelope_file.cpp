@@ -28,7 +28,7 @@ envelope_reading::envelope_reading(const executor& jobs, const std::string& path
 void envelope_reading::read_part(std::size_t i) {
   part& read = parts_[i];
   try {
-    line_blocks file = whole_ ? line_blocks(path_) : open_part(path_, read.range);
+    line_blocks file = whole_ ? open_whole(path_) : open_part(path_, read.range);
     std::string_view text;
     envelope_line line;
     while (file.next(text)) {

@@ -62,6 +62,8 @@ line_blocks open_part(const std::string& path, const part_range& range) {
   return line_blocks(path, range.begin, range.end, part_block);
 }
 
+line_blocks open_whole(const std::string& path) { return line_blocks(path, part_block); }
+
 void throw_first_failure(const std::string& path, const std::vector<const part_outcome*>& parts) {
   std::uint64_t lines_before = 0;
   for (const part_outcome* part : parts) {

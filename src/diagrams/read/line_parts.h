@@ -54,6 +54,9 @@ std::vector<part_range> cut_at_lines(const std::string& path, std::uint64_t size
 
 // The lines of `range`, read in large blocks.
 line_blocks open_part(const std::string& path, const part_range& range);
+// Every line of the file, in blocks of a part's size: for a file read as
+// one part beside the parts of another.
+line_blocks open_whole(const std::string& path);
 
 // Throws the first failure of `parts`, in file order, as diagrams_failure.
 void throw_first_failure(const std::string& path, const std::vector<const part_outcome*>& parts);
