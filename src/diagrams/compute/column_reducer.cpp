@@ -23,26 +23,6 @@ std::size_t column_reducer::column_of(double x) const {
   return at >= last ? columns_.size() - 1 : static_cast<std::size_t>(at);
 }
 
-void column_reducer::add(const plot_point& point) {
-  column& slot = columns_[column_of(point.x)];
-  if (!slot.used) {
-    slot = {point, point, true};
-    return;
-  }
-  // Of equal values the first one stays.
-  if (point.value < slot.low.value) slot.low = point;
-  if (point.value > slot.high.value) slot.high = point;
-}
-
-void column_reducer::join(double from, double to) {
-  std::size_t first = column_of(from);
-  std::size_t last = column_of(to);
-  if (first > last) std::swap(first, last);
-  if (first == last) return;
-  ++crossings_[first];
-  --crossings_[last];
-}
-
 void column_reducer::merge_later(const column_reducer& later) {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const column& theirs = later.columns_[c];

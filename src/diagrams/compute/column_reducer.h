@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quorlan {
@@ -43,9 +44,27 @@ class column_reducer {
 
   std::size_t column_of(double x) const;
   // Adds a point with a finite x and value.
-  void add(const plot_point& point);
+  void add(const plot_point& point) { add_at(column_of(point.x), point); }
+  // The same in the point's column, found once for the points of one x.
+  void add_at(std::size_t c, const plot_point& point) {
+    column& slot = columns_[c];
+    if (!slot.used) {
+      slot = {point, point, true};
+      return;
+    }
+    // Of equal values the first one stays.
+    if (point.value < slot.low.value) slot.low = point;
+    if (point.value > slot.high.value) slot.high = point;
+  }
   // Notes a line drawn from x `from` to x `to`, joining the columns between.
-  void join(double from, double to);
+  void join(double from, double to) { join_columns(column_of(from), column_of(to)); }
+  // The same between the columns of its ends.
+  void join_columns(std::size_t first, std::size_t last) {
+    if (first > last) std::swap(first, last);
+    if (first == last) return;
+    ++crossings_[first];
+    --crossings_[last];
+  }
   // Takes in the points and lines of a reducer over the same columns whose
   // points all arrived after this one's.
   void merge_later(const column_reducer& later);

@@ -203,6 +203,10 @@ void results_gatherer::take(const numbered_line& numbered, const summary_line* p
 void results_gatherer::draw(const numbered_line& numbered, const summary_line* partner) {
   const summary_line& line = numbered.line;
   std::optional<std::size_t> slot = slot_of(numbered.load_case);
+  // The quantities' reducers share their columns: those of the line's ends
+  // are found once.
+  std::optional<std::size_t> column;
+  std::optional<std::size_t> partner_column;
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     if (!drawable(line, quantity)) {
       if (first_combination_ == 0) ++left_out_;
@@ -211,11 +215,13 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
     if (!slot) continue;
     std::optional<column_reducer>& reducer = reducers_[quantity][*slot];
     if (!reducer) reducer.emplace(grids_.x_axis.low, grids_.x_axis.high, columns_);
-    reducer->add({line.position[0], line.forces[quantity], line.element, line.grid,
-                  numbered.load_case, where_partner_lies(line, partner), sequence_++});
+    if (!column) column = reducer->column_of(line.position[0]);
+    reducer->add_at(*column, {line.position[0], line.forces[quantity], line.element, line.grid,
+                              numbered.load_case, where_partner_lies(line, partner), sequence_++});
     // The element's line, drawn once, at its end B.
     if (line.end == element_end::b && partner != nullptr && drawable(*partner, quantity)) {
-      reducer->join(partner->position[0], line.position[0]);
+      if (!partner_column) partner_column = reducer->column_of(partner->position[0]);
+      reducer->join_columns(*partner_column, *column);
     }
   }
 }
