@@ -99,12 +99,28 @@ const char* quantity_name(std::size_t quantity) {
 grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(grid_lines)) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
-  first_row.reserve(rows.size());
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (first_row.get(rows[row].grid) == nullptr) first_row[rows[row].grid] = row;
-    if (std::isfinite(rows[row].x)) {
-      low = std::min(low, rows[row].x);
-      high = std::max(high, rows[row].x);
+  std::int32_t low_id = std::numeric_limits<std::int32_t>::max();
+  std::int32_t high_id = std::numeric_limits<std::int32_t>::min();
+  for (const envelope_line& row : rows) {
+    low_id = std::min(low_id, row.grid);
+    high_id = std::max(high_id, row.grid);
+    if (std::isfinite(row.x)) {
+      low = std::min(low, row.x);
+      high = std::max(high, row.x);
+    }
+  }
+  auto span = static_cast<std::uint64_t>(std::int64_t{high_id} - low_id) + 1;
+  if (!rows.empty() && span <= 4 * rows.size() &&
+      rows.size() < std::numeric_limits<std::uint32_t>::max()) {
+    low_ = low_id;
+    by_place_.resize(span);
+    for (std::size_t row = rows.size(); row-- > 0;)
+      by_place_[static_cast<std::size_t>(rows[row].grid - low_id)] =
+          static_cast<std::uint32_t>(row + 1);
+  } else {
+    first_row_.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      if (first_row_.get(rows[row].grid) == nullptr) first_row_[rows[row].grid] = row;
     }
   }
   if (low > high) low = high = 0;
@@ -140,8 +156,8 @@ std::string results_gatherer::add(const summary_line& line, std::uint32_t load_c
 // Without `load_case`, the k-th pair of lines of an element is load case k.
 std::string results_gatherer::add_numbered(const summary_line& line,
                                            std::optional<std::uint32_t> load_case) {
-  const std::size_t* row = grids_.first_row.get(line.grid);
-  if (row == nullptr) {
+  std::optional<std::size_t> row = grids_.row_of(line.grid);
+  if (!row) {
     return "grid " + std::to_string(line.grid) + " is not in " +
            std::string(output_name(output_slot::absolute_values));
   }
@@ -171,8 +187,8 @@ std::string results_gatherer::add_numbered(const summary_line& line,
 void results_gatherer::add_combination(std::size_t combination, const element_pair& pair) {
   auto number = static_cast<std::uint32_t>(first_combination_ + combination);
   // The pair's grids are those of the summary's lines, which were found.
-  take({pair.a, number, *grids_.first_row.get(pair.a.grid)}, &pair.b);
-  take({pair.b, number, *grids_.first_row.get(pair.b.grid)}, &pair.a);
+  take({pair.a, number, *grids_.row_of(pair.a.grid)}, &pair.b);
+  take({pair.b, number, *grids_.row_of(pair.b.grid)}, &pair.a);
 }
 
 void results_gatherer::finish() {

@@ -34,6 +34,33 @@ results_overview finish(results_gatherer& gatherer) {
   return merge_parts(three_grids, parts);
 }
 
+// A grid's first row, whether the ids run with few gaps or lie far apart.
+TEST(ResultsOverview, FindsTheFirstRowOfEachGrid) {
+  struct layout {
+    const char* name;
+    std::vector<std::int32_t> ids;  // by row
+    std::vector<std::int32_t> absent;
+  };
+  const layout layouts[] = {
+      {"few gaps", {-3, 0, 4, 1, -3, 2, 4}, {-4, -2, -1, 3, 5, 2000000000}},
+      {"far apart", {900000, -2000000000, 7, 2000000000, 7}, {0, 8, 899999, -1999999999}},
+      {"one grid", {42, 42}, {41, 43}},
+  };
+  for (const layout& each : layouts) {
+    SCOPED_TRACE(each.name);
+    std::vector<envelope_line> lines;
+    for (std::int32_t id : each.ids) lines.push_back({id, 0, 0, 0});
+    grid_index grids(lines);
+    for (std::size_t row = 0; row < each.ids.size(); ++row) {
+      std::size_t first = 0;
+      while (each.ids[first] != each.ids[row]) ++first;
+      EXPECT_EQ(grids.row_of(each.ids[row]), first) << each.ids[row];
+    }
+    for (std::int32_t id : each.absent) EXPECT_EQ(grids.row_of(id), std::nullopt) << id;
+  }
+  EXPECT_EQ(grid_index({}).row_of(0), std::nullopt);
+}
+
 TEST(ResultsOverview, NumbersLoadCasesByThePairsOfEachElement) {
   results_gatherer gatherer(three_grids, 100);
   std::vector<std::pair<summary_line, std::uint32_t>> lines = {
