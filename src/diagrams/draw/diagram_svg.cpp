@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "concurrency/run_each.h"
 #include "diagrams/draw/page_text.h"
@@ -109,38 +111,78 @@ void append_band(std::string& out, const chart& drawn, const pixel_map& map) {
 
 }  // namespace
 
-void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
-                        const unit_names& units, executor* jobs) {
-  std::string name = quantity_name(quantity);
-  std::optional<std::size_t> envelope = envelope_of(quantity);
-  std::string attributes = joined(" id=\"diagram-", name, "\"");
-  append_chart(page, {attributes, quantity, "x", overview.x_axis, overview.curves[quantity],
-                      overview.slot_cases, overview.cases,
-                      envelope ? &overview.bands[*envelope] : nullptr, units, jobs});
-}
+namespace {
 
-void append_chart(std::string& page, const chart& drawn) {
+// The chart's tag and axes, up to its first curve.
+void append_opening(std::string& page, const chart& drawn, const pixel_map& map) {
   std::string name = quantity_name(drawn.quantity);
-  nice_axis y_axis = value_axis(drawn.curves, drawn.band);
-  pixel_map map{drawn.x_axis, y_axis};
   append_all(page, "<svg class=\"diagram\"", drawn.attributes, " width=\"", svg_width,
              "\" height=\"", svg_height, "\" viewBox=\"0 0 ", svg_width, " ", svg_height,
              "\" role=\"img\" aria-label=\"", name, " against ", drawn.x_name, "\">");
   append_axes(page, map, with_unit(std::string(drawn.x_name), drawn.units.length),
               with_unit(name, unit_of_force(drawn.units, drawn.quantity)));
-  // The curves, then the band on top.
-  std::array<std::string, curve_slots + 1> paths;
-  run_each(drawn.jobs, paths.size(), [&](std::size_t i) {
-    if (i < curve_slots) {
-      append_curve(paths[i], drawn, map, i);
-    } else {
-      append_band(paths[i], drawn, map);
-    }
-  });
   page += "<g class=\"curves\">";
+}
+
+// Path i of the chart: a curve slot's, or the band's after them.
+void append_path(std::string& out, const chart& drawn, const pixel_map& map, std::size_t i) {
+  if (i < curve_slots) {
+    append_curve(out, drawn, map, i);
+  } else {
+    append_band(out, drawn, map);
+  }
+}
+
+constexpr std::size_t chart_paths = curve_slots + 1;
+// The curves, then the band on top.
+constexpr std::string_view after_curves = "</g>";
+constexpr std::string_view after_band = "</svg>\n";
+
+}  // namespace
+
+void add_diagrams(page_pieces& page, const results_overview& overview, const unit_names& units,
+                  executor* jobs) {
+  std::vector<std::string> attributes;
+  std::vector<chart> charts;
+  std::vector<nice_axis> y_axes;
+  charts.reserve(diagram_count);
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    attributes.push_back(joined(" id=\"diagram-", quantity_name(quantity), "\""));
+  }
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    std::optional<std::size_t> envelope = envelope_of(quantity);
+    charts.push_back({attributes[quantity], quantity, "x", overview.x_axis,
+                      overview.curves[quantity], overview.slot_cases, overview.cases,
+                      envelope ? &overview.bands[*envelope] : nullptr, units, jobs});
+    y_axes.push_back(value_axis(charts.back().curves, charts.back().band));
+  }
+  // Every chart's paths side by side, each in its place on the page.
+  std::vector<std::string*> paths;
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    const chart& drawn = charts[quantity];
+    append_opening(page.add(joined("<figure><h2>", quantity_name(quantity), "</h2>")), drawn,
+                   {drawn.x_axis, y_axes[quantity]});
+    for (std::size_t i = 0; i < chart_paths; ++i) {
+      paths.push_back(&page.add());
+      if (i + 1 == curve_slots) page.add(after_curves);
+    }
+    page.add(joined(after_band, "</figure>\n"));
+  }
+  run_each(jobs, paths.size(), [&](std::size_t p) {
+    std::size_t quantity = p / chart_paths;
+    const chart& drawn = charts[quantity];
+    append_path(*paths[p], drawn, {drawn.x_axis, y_axes[quantity]}, p % chart_paths);
+  });
+}
+
+void append_chart(std::string& page, const chart& drawn) {
+  nice_axis y_axis = value_axis(drawn.curves, drawn.band);
+  pixel_map map{drawn.x_axis, y_axis};
+  append_opening(page, drawn, map);
+  std::array<std::string, chart_paths> paths;
+  run_each(drawn.jobs, paths.size(), [&](std::size_t i) { append_path(paths[i], drawn, map, i); });
   for (std::size_t slot = 0; slot < curve_slots; ++slot) page += paths[slot];
-  page += "</g>";
-  append_all(page, paths[curve_slots], "</svg>\n");
+  append_all(page, after_curves, paths[curve_slots], after_band);
 }
 
 }  // namespace quorlan

@@ -14,13 +14,10 @@
 #include "concurrency/executor.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/units.h"
+#include "diagrams/draw/page_pieces.h"
 #include "diagrams/draw/page_theme.h"
 
 namespace quorlan {
-
-// `jobs`, when given, writes the paths side by side.
-void append_diagram_svg(std::string& page, const results_overview& overview, std::size_t quantity,
-                        const unit_names& units, executor* jobs = nullptr);
 
 // One diagram of any curves: `quantity` against `x_name` on `x_axis`, with
 // `band` drawn on top when given. `attributes` go into the svg's tag. The
@@ -40,5 +37,10 @@ struct chart {
 };
 
 void append_chart(std::string& page, const chart& drawn);
+
+// The page's diagrams, a figure for each quantity against x, added to
+// `page`; with `jobs`, all their paths are written side by side.
+void add_diagrams(page_pieces& page, const results_overview& overview, const unit_names& units,
+                  executor* jobs = nullptr);
 
 }  // namespace quorlan

@@ -1,15 +1,14 @@
 #include "diagrams/draw/html_page.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
 
-#include "concurrency/run_each.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/line_diagrams.h"
 #include "diagrams/draw/number_text.h"
+#include "diagrams/draw/page_pieces.h"
 #include "diagrams/draw/page_script.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
@@ -292,52 +291,46 @@ std::string make_page(const results_overview& overview, std::string_view folder,
 
 std::string make_page(const results_overview& overview, const page_source& source,
                       const page_options& options) {
-  std::string page =
+  page_pieces page;
+  std::string& head = page.add(
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-      "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ";
-  append_escaped(page, source.name);
-  page += "</title><style>\n";
-  page += page_style();
-  page += "</style></head>\n<body>\n";
-  append_heading(page, overview, source, options);
+      "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ");
+  append_escaped(head, source.name);
+  head += "</title><style>\n";
+  head += page_style();
+  head += "</style></head>\n<body>\n";
+  append_heading(head, overview, source, options);
   if (overview.force_lines > 0) {
     // The structure view comes first but takes what room the rest leaves.
     const structure_model* structure = options.structure;
     std::optional<laid_out_views> views;
     structure_layouts_beside beside(options.jobs, structure, views);
-    std::string rest;
-    append_case_choice(rest, overview);
+    std::string& structure_views = page.add();
+    append_case_choice(page.add(), overview);
     if (structure == nullptr || structure->along_x) {
-      rest += "<div class=\"diagrams\">\n";
-      std::array<std::string, diagram_count> figures;
-      run_each(options.jobs, diagram_count, [&](std::size_t quantity) {
-        append_all(figures[quantity], "<figure><h2>", quantity_name(quantity), "</h2>");
-        append_diagram_svg(figures[quantity], overview, quantity, options.units, options.jobs);
-        figures[quantity] += "</figure>\n";
-      });
-      for (const std::string& figure : figures) rest += figure;
-      rest += "</div>\n";
+      page.add("<div class=\"diagrams\">\n");
+      add_diagrams(page, overview, options.units, options.jobs);
+      page.add("</div>\n");
     } else {
-      append_line_diagrams(rest, overview, *structure, options.units);
+      append_line_diagrams(page.add(), overview, *structure, options.units);
     }
-    append_envelope_tables(rest, overview, options.units);
+    append_envelope_tables(page.add(), overview, options.units);
     if (structure != nullptr) {
       beside.wait();
-      std::size_t used = page.size() + rest.size() + page_script.size() + structure_script.size();
-      append_structure_views(page, *views, structure->members, overview.cases,
+      std::size_t used = page.bytes() + page_script.size() + structure_script.size();
+      append_structure_views(structure_views, *views, structure->members, overview.cases,
                              page_aim > used ? page_aim - used : 0, options.jobs);
     }
-    page += rest;
   }
   // page.js: hovering names the point nearest the pointer (within 12 pixels)
   // of the visible paths, read back from each path's d and data-p; the
   // selector shows one data-case or all, a legend button hides its curves;
   // data-ready on the body tells that it ran.
-  page += "<div id=\"tip\" hidden></div>\n<script>\n";
-  page += page_script;
-  if (options.structure != nullptr && overview.force_lines > 0) page += structure_script;
-  page += "</script>\n</body></html>\n";
-  return page;
+  std::string& tail = page.add("<div id=\"tip\" hidden></div>\n<script>\n");
+  tail += page_script;
+  if (options.structure != nullptr && overview.force_lines > 0) tail += structure_script;
+  tail += "</script>\n</body></html>\n";
+  return page.joined();
 }
 
 }  // namespace quorlan

@@ -1,0 +1,34 @@
+#include "diagrams/draw/page_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quorlan {
+namespace {
+
+TEST(PagePieces, JoinsThePiecesInTheOrderTheyWereAdded) {
+  page_pieces page;
+  EXPECT_EQ(page.joined(), "");
+  EXPECT_EQ(page.bytes(), 0u);
+  page.add("<p>");
+  page.add();
+  page.add("</p>");
+  EXPECT_EQ(page.joined(), "<p></p>");
+  EXPECT_EQ(page.bytes(), 7u);
+}
+
+TEST(PagePieces, APieceWrittenLaterKeepsItsPlace) {
+  page_pieces page;
+  std::string& first = page.add("a");
+  std::string& later = page.add();
+  // Many pieces after it: a piece stays where it is while others are added.
+  for (int i = 0; i < 1000; ++i) page.add("-");
+  later += "bc";
+  first += "A";
+  EXPECT_EQ(page.joined(), "aAbc" + std::string(1000, '-'));
+  EXPECT_EQ(page.bytes(), 1004u);
+}
+
+}  // namespace
+}  // namespace quorlan
