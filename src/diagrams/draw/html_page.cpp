@@ -1,7 +1,9 @@
 #include "diagrams/draw/html_page.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -237,40 +239,30 @@ void append_envelope_table(std::string& page, const results_overview& overview,
   page += "</table></section>\n";
 }
 
-void append_envelope_tables(std::string& page, const results_overview& overview,
-                            const unit_names& units) {
-  if (overview.disagreements > 0) {
-    append_all(page, "<p class=\"note\">", count_text(overview.disagreements, "grid", "grids"),
-               " (marked, with the summary's value after ≠) where the largest |value| of the "
-               "load cases in <code>",
-               summary_file, "</code> and <code>", envelope_file,
-               "</code> disagree: they may come from different runs.</p>");
-  }
-  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
-    append_envelope_table(page, overview, envelope, units);
-  }
+void append_disagreements(std::string& page, const results_overview& overview) {
+  if (overview.disagreements == 0) return;
+  append_all(page, "<p class=\"note\">", count_text(overview.disagreements, "grid", "grids"),
+             " (marked, with the summary's value after ≠) where the largest |value| of the "
+             "load cases in <code>",
+             summary_file, "</code> and <code>", envelope_file,
+             "</code> disagree: they may come from different runs.</p>");
 }
 
-// The structure's views laid out on a lane of `jobs` while the rest of the
-// page is drawn, or at once without workers; waited for before `views` goes.
-class structure_layouts_beside {
+// Work done on a lane of `jobs` while the rest of the page is drawn, or at
+// once without workers; waited for before what it writes to goes.
+class drawn_beside {
  public:
-  structure_layouts_beside(executor* jobs, const structure_model* structure,
-                           std::optional<laid_out_views>& views) {
-    if (structure == nullptr) return;
-    auto lay_out = [jobs, structure, &views] {
-      views.emplace(lay_out_views(structure->members, structure->forces, structure->views, jobs));
-    };
+  drawn_beside(executor* jobs, const char* name, const std::function<void()>& work) {
     if (jobs == nullptr || !jobs->has_workers()) {
-      lay_out();
+      work();
       return;
     }
-    lane_ = &jobs->make_lane("quorlan-views");
-    lane_->post(lay_out);
+    lane_ = &jobs->make_lane(name);
+    lane_->post(work);
   }
-  structure_layouts_beside(const structure_layouts_beside&) = delete;
-  structure_layouts_beside& operator=(const structure_layouts_beside&) = delete;
-  ~structure_layouts_beside() {
+  drawn_beside(const drawn_beside&) = delete;
+  drawn_beside& operator=(const drawn_beside&) = delete;
+  ~drawn_beside() {
     if (lane_ != nullptr) lane_->drain();
   }
 
@@ -304,9 +296,23 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     // The structure view comes first but takes what room the rest leaves.
     const structure_model* structure = options.structure;
     std::optional<laid_out_views> views;
-    structure_layouts_beside beside(options.jobs, structure, views);
+    std::optional<drawn_beside> layouts;
+    if (structure != nullptr) {
+      layouts.emplace(options.jobs, "quorlan-views", [structure, &views, &options] {
+        views.emplace(
+            lay_out_views(structure->members, structure->forces, structure->views, options.jobs));
+      });
+    }
     std::string& structure_views = page.add();
     append_case_choice(page.add(), overview);
+    // The envelope tables come last, each sorting every grid.
+    std::array<std::string, envelope_count> tables;
+    std::optional<drawn_beside> drawn_tables[envelope_count];
+    for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+      drawn_tables[envelope].emplace(options.jobs, "quorlan-tables", [&, envelope] {
+        append_envelope_table(tables[envelope], overview, envelope, options.units);
+      });
+    }
     if (structure == nullptr || structure->along_x) {
       page.add("<div class=\"diagrams\">\n");
       add_diagrams(page, overview, options.units, options.jobs);
@@ -314,9 +320,13 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     } else {
       append_line_diagrams(page.add(), overview, *structure, options.units);
     }
-    append_envelope_tables(page.add(), overview, options.units);
+    append_disagreements(page.add(), overview);
+    for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+      drawn_tables[envelope]->wait();
+      page.add(tables[envelope]);
+    }
     if (structure != nullptr) {
-      beside.wait();
+      layouts->wait();
       std::size_t used = page.bytes() + page_script.size() + structure_script.size();
       append_structure_views(structure_views, *views, structure->members, overview.cases,
                              page_aim > used ? page_aim - used : 0, options.jobs);
