@@ -3,6 +3,7 @@
 // file and a device or FIFO named is written, not replaced.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,11 @@ class output_file {
   void commit();
 
  private:
+  void reserve(std::size_t bytes);
+
   std::string path_;
   safe_output file_;
+  std::size_t written_ = 0;
 };
 
 }  // namespace quorlan
