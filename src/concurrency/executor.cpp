@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace quorlan {
@@ -130,8 +131,41 @@ struct executor::parts_run {
   }
 };
 
-executor::executor(thread_budget budget) : worker_count_(budget.workers()) {
-  for (std::size_t i = 0; i < worker_count_; ++i) workers_.emplace_back([this] { serve(); });
+// The caller starts the first worker only and goes on; each worker starts
+// the next two before it serves, so that all run after a few starts' time
+// rather than after one start each, one after another, on the caller.
+executor::executor(thread_budget budget)
+    : worker_count_(budget.workers()), workers_(worker_count_) {
+  if (worker_count_ == 0) return;
+  unstarted_ = worker_count_ - 1;
+  workers_[0] = std::thread([this] { work(0); });
+}
+
+// The workers in the tree under worker `index`, itself included.
+std::size_t executor::tree_size(std::size_t index) const {
+  return index < worker_count_ ? 1 + tree_size(2 * index + 1) + tree_size(2 * index + 2) : 0;
+}
+
+// A worker that cannot be started leaves the work to the threads there are,
+// and does not start those under it.
+void executor::start_worker(std::size_t index) {
+  std::size_t settled = tree_size(index);
+  try {
+    workers_[index] = std::thread([this, index] { work(index); });
+    settled = 1;
+  } catch (const std::system_error&) {
+    // Left unstarted.
+  }
+  std::lock_guard lock(mutex_);
+  unstarted_ -= settled;
+  if (unstarted_ == 0) all_started_.notify_all();
+}
+
+void executor::work(std::size_t index) {
+  for (std::size_t next : {2 * index + 1, 2 * index + 2}) {
+    if (next < worker_count_) start_worker(next);
+  }
+  serve();
 }
 
 executor::~executor() {
@@ -174,11 +208,15 @@ void executor::join() {
   if (joined_) return;
   for (const std::unique_ptr<lane>& each : lanes_) each->stopping_ = true;
   {
-    std::lock_guard lock(mutex_);
+    // The workers' threads are known here once all were started.
+    std::unique_lock lock(mutex_);
+    all_started_.wait(lock, [&] { return unstarted_ == 0; });
     stopping_ = true;
   }
   queued_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (std::thread& worker : workers_) {
+    if (worker.joinable()) worker.join();
+  }
   joined_ = true;
   for (const std::unique_ptr<lane>& each : lanes_) each->wait();
   if (std::exception_ptr failure = std::exchange(lost_failure_, nullptr)) {

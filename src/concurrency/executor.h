@@ -104,18 +104,23 @@ class executor {
   // on them.
   void schedule_work(std::function<void()> task);
   void schedule_first(std::function<void()> task);
+  std::size_t tree_size(std::size_t index) const;
+  void start_worker(std::size_t index);
+  void work(std::size_t index);
   void serve();
 
   const std::size_t worker_count_;
   bool joined_ = false;
   std::mutex mutex_;
   std::condition_variable queued_;
+  std::size_t unstarted_ = 0;  // workers whose start is yet to be tried
+  std::condition_variable all_started_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;
   std::exception_ptr lost_failure_;
   std::vector<std::unique_ptr<lane>> lanes_;
 
-  std::vector<std::thread> workers_;
+  std::vector<std::thread> workers_;  // each started by the one before it
 };
 
 }  // namespace quorlan

@@ -28,9 +28,10 @@ std::size_t threads_now() {
   return count;
 }
 
-// The threads once those that were joined have left: a thread's exit
+// The threads once those started have come and those joined have left: the
+// workers start one another after the executor is made, and a thread's exit
 // wakes its joiner a moment before the thread leaves /proc.
-std::size_t threads_after_joining(std::size_t expected) {
+std::size_t threads_settled(std::size_t expected) {
   std::size_t count = threads_now();
   for (int tries = 0; count != expected && tries < 200; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -100,10 +101,10 @@ TEST(Executor, HasAWorkerForEachProcessorAndNoneOnOne) {
     executor jobs{thread_budget(processors)};
     std::size_t workers = processors == 1 ? 0 : processors;
     EXPECT_EQ(jobs.threads(), workers + 1);
-    EXPECT_EQ(threads_now(), before + workers);
+    EXPECT_EQ(threads_settled(before + workers), before + workers);
     EXPECT_EQ(jobs.has_workers(), processors > 1);
     jobs.join();
-    EXPECT_EQ(threads_after_joining(before), before);
+    EXPECT_EQ(threads_settled(before), before);
   }
 }
 
