@@ -160,8 +160,11 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
   std::vector<std::size_t> placed(layout.segments.size(), 0);
   layout.member_list.resize(met.size());
   for (const met_member& each : met) {
-    layout.member_list[layout.segments[each.segment].first + placed[each.segment]++] = {
-        each.member, each.reversed, each.at_end};
+    segment_member& on =
+        layout.member_list[layout.segments[each.segment].first + placed[each.segment]++];
+    on.member = each.member;
+    on.reversed = each.reversed;
+    on.at_end = each.at_end;
   }
   return layout;
 }

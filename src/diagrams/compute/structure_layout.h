@@ -24,14 +24,16 @@ struct view_segment {
 };
 
 // A member on a segment: its place in the member list, and whether its end
-// A is the segment's second end.
+// A is the segment's second end. Four bytes, as every diagram drawn on the
+// views reads them all.
 struct segment_member {
-  std::size_t member = 0;
-  bool reversed = false;
+  std::uint32_t member : 29 = 0;
+  bool reversed : 1 = false;
   // A member within one pixel stands at one end of the segment: 0 or 1;
   // -1 for a member that spans it.
-  int at_end = -1;
+  int at_end : 2 = -1;
 };
+static_assert(sizeof(segment_member) == 4);
 
 // The end of its segment (0 or 1) at which a member's `end` stands.
 inline std::size_t end_on_segment(const segment_member& on, element_end end) {
