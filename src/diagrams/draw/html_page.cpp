@@ -1,5 +1,6 @@
 #include "diagrams/draw/html_page.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -274,6 +275,25 @@ class drawn_beside {
   lane* lane_ = nullptr;
 };
 
+// Beyond the bytes the structure views may take: the page's end and the
+// notes about the views.
+constexpr std::size_t room_slack = 1 << 16;
+
+// With workers, memory for the whole page is written once beside the
+// structure views' drawing: putting the pieces together in new memory would
+// take longer than in memory that was written before. Only for a page whose
+// rest (`used`) takes half its aim, as the views then fill it to about its
+// aim, so that the room is not much more than the page.
+void make_room_beside(std::optional<drawn_beside>& made, std::string& room, executor* jobs,
+                      std::size_t used) {
+  if (jobs == nullptr || !jobs->has_workers() || used < page_aim / 2) return;
+  std::size_t bytes = std::max(used, page_aim) + room_slack;
+  made.emplace(jobs, "quorlan-page", [&room, bytes] {
+    room.resize(bytes);
+    room.clear();
+  });
+}
+
 }  // namespace
 
 std::string make_page(const results_overview& overview, std::string_view folder,
@@ -284,6 +304,8 @@ std::string make_page(const results_overview& overview, std::string_view folder,
 std::string make_page(const results_overview& overview, const page_source& source,
                       const page_options& options) {
   page_pieces page;
+  std::string room;
+  std::optional<drawn_beside> room_made;
   std::string& head = page.add(
       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
       "<meta name=\"viewport\" content=\"width=device-width\"><title>Beam diagrams: ");
@@ -328,6 +350,7 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     if (structure != nullptr) {
       layouts->wait();
       std::size_t used = page.bytes() + page_script.size() + structure_script.size();
+      make_room_beside(room_made, room, options.jobs, used);
       append_structure_views(structure_views, *views, structure->members, overview.cases,
                              page_aim > used ? page_aim - used : 0, options.jobs);
     }
@@ -340,7 +363,8 @@ std::string make_page(const results_overview& overview, const page_source& sourc
   tail += page_script;
   if (options.structure != nullptr && overview.force_lines > 0) tail += structure_script;
   tail += "</script>\n</body></html>\n";
-  return page.joined();
+  if (room_made) room_made->wait();
+  return page.joined(std::move(room));
 }
 
 }  // namespace quorlan

@@ -1,5 +1,7 @@
 #include "diagrams/draw/page_pieces.h"
 
+#include <utility>
+
 namespace quorlan {
 
 std::string& page_pieces::add(std::string_view text) { return pieces_.emplace_back(text); }
@@ -10,8 +12,9 @@ std::size_t page_pieces::bytes() const {
   return total;
 }
 
-std::string page_pieces::joined() const {
-  std::string page;
+std::string page_pieces::joined(std::string room) const {
+  std::string page = std::move(room);
+  page.clear();
   page.reserve(bytes());
   for (const std::string& piece : pieces_) page += piece;
   return page;

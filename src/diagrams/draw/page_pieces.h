@@ -17,8 +17,10 @@ class page_pieces {
   std::string& add(std::string_view text = {});
   // The bytes of the pieces so far.
   std::size_t bytes() const;
-  // The pieces one after another.
-  std::string joined() const;
+  // The pieces one after another, in the memory of `room` when it holds
+  // enough: memory written before, which takes less time to copy into than
+  // memory new to the process.
+  std::string joined(std::string room = {}) const;
 
  private:
   std::deque<std::string> pieces_;

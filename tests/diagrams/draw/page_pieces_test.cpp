@@ -30,5 +30,17 @@ TEST(PagePieces, APieceWrittenLaterKeepsItsPlace) {
   EXPECT_EQ(page.bytes(), 1004u);
 }
 
+TEST(PagePieces, TakesTheRoomGivenButNotWhatItHeld) {
+  page_pieces page;
+  page.add("<p>");
+  page.add("</p>");
+  std::string room(4096, 'x');
+  room.clear();
+  EXPECT_EQ(page.joined(std::move(room)), "<p></p>");
+  // Room too small for the pieces, and room that still holds text.
+  EXPECT_EQ(page.joined(std::string(3, 'x')), "<p></p>");
+  EXPECT_EQ(page.joined(std::string(100, 'x')), "<p></p>");
+}
+
 }  // namespace
 }  // namespace quorlan
