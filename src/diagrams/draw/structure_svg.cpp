@@ -313,10 +313,18 @@ void append_structure_views(std::string& page, const laid_out_views& laid_out,
   page += "</div><div class=\"views\">";
   std::vector<std::vector<point>> normals(layouts.size());
   run_each(jobs, layouts.size(), [&](std::size_t i) { normals[i] = segment_normals(layouts[i]); });
-  // Every view's groups side by side, put on the page in order.
+  // Every view's groups and member lines side by side, put on the page in
+  // order; the lines, which sort the segments, first.
   std::size_t per_view = diagram_count * slots.size();
   std::vector<std::string> drawn_groups(layouts.size() * per_view);
-  run_each(jobs, drawn_groups.size(), [&](std::size_t g) {
+  std::vector<std::string> drawn_members(layouts.size());
+  run_each(jobs, layouts.size() + drawn_groups.size(), [&](std::size_t part) {
+    if (part < layouts.size()) {
+      append_members(drawn_members[part], layouts[part], members, budget);
+      append_scale(drawn_members[part], layouts[part], largest);
+      return;
+    }
+    std::size_t g = part - layouts.size();
     const structure_layout& layout = layouts[g / per_view];
     std::size_t quantity = g % per_view / slots.size();
     std::size_t i = g % slots.size();
@@ -334,9 +342,7 @@ void append_structure_views(std::string& page, const laid_out_views& laid_out,
                "\"><text class=\"view-name\" x=\"", layout.width - 8,
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
     for (std::size_t g = i * per_view; g < (i + 1) * per_view; ++g) page += drawn_groups[g];
-    append_members(page, layout, members, budget);
-    append_scale(page, layout, largest);
-    page += "</svg>";
+    append_all(page, drawn_members[i], "</svg>");
   }
   page += "</div>";
   append_note(page, std::span(layouts).first(laid_out.shown), budget);
