@@ -53,8 +53,18 @@ std::array<double, diagram_count> largest_magnitudes(std::span<const member> mem
   return largest;
 }
 
+void member_index::reserve(std::size_t ids, std::int32_t lowest, std::int32_t highest) {
+  auto span = static_cast<std::uint64_t>(std::int64_t{highest} - lowest);
+  if (ids == 0 || span >= 4 * std::uint64_t{ids}) {
+    table_.reserve(ids);
+    return;
+  }
+  lowest_ = lowest;
+  by_place_.assign(static_cast<std::size_t>(span) + 1, 0);
+}
+
 std::size_t member_table::of(std::int32_t element) {
-  std::size_t& at = index_[element];
+  std::uint32_t& at = index_[element];
   if (at == 0) {
     if (members_.size() == members_.room()) {
       std::size_t room = std::max(least_room, 2 * members_.room());
@@ -62,7 +72,7 @@ std::size_t member_table::of(std::int32_t element) {
       forces_.make_room(room, held_slots_);
     }
     members_.grow();
-    at = members_.size();  // 0 is "not yet met"
+    at = static_cast<std::uint32_t>(members_.size());  // 0 is "not yet met"
   }
   return at - 1;
 }
@@ -94,7 +104,7 @@ void member_table::count_cases(std::int32_t element, std::uint32_t end_a_lines) 
 
 void member_table::fill(const summary_line& line, std::uint32_t load_case) {
   if (!keeps(load_case)) return;
-  const std::size_t* at = index_.get(line.element);
+  const std::uint32_t* at = index_.get(line.element);
   if (at == nullptr) return;
   std::size_t m = *at - 1;
   if (load_case == 1 && line.end == element_end::a) {
@@ -106,7 +116,7 @@ void member_table::fill(const summary_line& line, std::uint32_t load_case) {
 
 void member_table::add_combination(std::size_t combination, const element_pair& pair) {
   std::optional<std::size_t> slot = slots_.of_combination(combination);
-  const std::size_t* at = index_.get(pair.a.element);
+  const std::uint32_t* at = index_.get(pair.a.element);
   if (!slot || at == nullptr) return;
   member& found = members_[*at - 1];
   found.combined |= 1U << *slot;
@@ -134,11 +144,11 @@ void member_table::store_values(std::size_t m, const summary_line& line, std::si
   }
 }
 
-void member_table::reserve(std::size_t members) {
+void member_table::reserve(std::size_t members, std::int32_t lowest, std::int32_t highest) {
   members_.make_room(members);
   forces_.make_room(members, held_slots_);
   counted_.reserve(members);
-  index_.reserve(members);
+  index_.reserve(members, lowest, highest);
 }
 
 void member_table::clear() {
@@ -169,7 +179,7 @@ void member_table::sort_by_element() {
       }
     }
     sorted.grow() = each;
-    index_[element] = sorted.size();
+    index_[element] = static_cast<std::uint32_t>(sorted.size());
   }
   members_ = std::move(sorted);
   forces_ = std::move(moved);

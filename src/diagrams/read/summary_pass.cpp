@@ -183,10 +183,13 @@ std::vector<std::uint64_t> counts_by_id(std::vector<id_table<std::uint32_t>>& to
 // fill it side by side, in the order of the ids, which the table then keeps.
 void count_members(std::vector<id_table<std::uint32_t>>& totals, member_table& members) {
   std::vector<std::uint64_t> counts = counts_by_id(totals);
-  members.reserve(counts.size());
+  auto id_of = [](std::uint64_t packed) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32) ^ 0x80000000U);
+  };
+  if (counts.empty()) return;
+  members.reserve(counts.size(), id_of(counts.front()), id_of(counts.back()));
   for (std::uint64_t packed : counts) {
-    auto id = static_cast<std::uint32_t>(packed >> 32) ^ 0x80000000U;
-    members.count_cases(static_cast<std::int32_t>(id), static_cast<std::uint32_t>(packed));
+    members.count_cases(id_of(packed), static_cast<std::uint32_t>(packed));
   }
 }
 
