@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "concurrency/run_each.h"
 #include "diagrams/compute/pixel_rounding.h"
 
 namespace quorlan {
@@ -68,24 +69,184 @@ class pixel_places {
 
 }  // namespace
 
-structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
-                                   long max_height) {
-  structure_layout layout;
-  layout.view = view;
-  layout.width = width;
+namespace {
+
+// A large model is laid out in runs of members side by side; what each run
+// finds is put together in the runs' order, as if met one after another.
+constexpr std::size_t run_members = 8192;
+
+struct view_bounds {
   double low_u = 0, high_u = 0, low_v = 0, high_v = 0;
   bool any = false;
+
+  // Only a smaller or larger value replaces the one held, so that bounds
+  // joined in order are those met in one sweep.
+  void widen(double low_at_u, double high_at_u, double low_at_v, double high_at_v) {
+    low_u = any ? std::min(low_u, low_at_u) : low_at_u;
+    high_u = any ? std::max(high_u, high_at_u) : high_at_u;
+    low_v = any ? std::min(low_v, low_at_v) : low_at_v;
+    high_v = any ? std::max(high_v, high_at_v) : high_at_v;
+    any = true;
+  }
+};
+
+view_bounds bounds_of(std::span<const member> members, view_kind view) {
+  view_bounds bounds;
   for (const member& each : members) {
     if (!drawable(each)) continue;
     for (const member_end* end : {&each.a, &each.b}) {
       auto [u, v] = project(view, end->position);
-      low_u = any ? std::min(low_u, u) : u;
-      high_u = any ? std::max(high_u, u) : u;
-      low_v = any ? std::min(low_v, v) : v;
-      high_v = any ? std::max(high_v, v) : v;
-      any = true;
+      bounds.widen(u, u, v, v);
     }
   }
+  return bounds;
+}
+
+// A member met, with its segment: of its run while the runs are apart, of
+// the layout after.
+struct met_member {
+  std::uint32_t segment;
+  std::uint32_t member;
+  bool reversed;
+  std::int8_t at_end;
+};
+
+// What one run of members finds: its own segments, in the order of their
+// first members, and the members within one pixel, with that pixel.
+struct members_run {
+  std::vector<std::array<long, 4>> segments;
+  std::vector<met_member> met;
+  std::vector<std::pair<std::uint32_t, std::array<long, 2>>> within_pixel;
+  std::vector<met_member> met_within;
+  std::size_t too_short = 0;
+};
+
+void put_in_segments(structure_layout& layout, std::vector<members_run>& runs) {
+  // Each segment's members in the order they were met: those that span it,
+  // then those within one pixel.
+  auto each_met = [&](auto&& use) {
+    for (const members_run& run : runs)
+      for (const met_member& each : run.met) use(each);
+    for (const members_run& run : runs)
+      for (const met_member& each : run.met_within) use(each);
+  };
+  each_met([&](const met_member& each) { ++layout.segments[each.segment].count; });
+  std::size_t first = 0;
+  for (view_segment& segment : layout.segments) {
+    segment.first = first;
+    first += segment.count;
+  }
+  std::vector<std::size_t> placed(layout.segments.size(), 0);
+  layout.member_list.resize(first);
+  each_met([&](const met_member& each) {
+    segment_member& on =
+        layout.member_list[layout.segments[each.segment].first + placed[each.segment]++];
+    on.member = each.member;
+    on.reversed = each.reversed;
+    on.at_end = each.at_end;
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A member end's place in a view: whole pixels, y downwards.
+struct view_pixels {
+  view_kind view;
+  double low_u, high_v, left, top, scale;
+
+  std::array<long, 2> of(const member_end& end) const {
+    auto [u, v] = project(view, end.position);
+    return {round_to_pixel(left + (u - low_u) * scale), round_to_pixel(top + (high_v - v) * scale)};
+  }
+};
+
+// The segments of `run` members from `first`, in the order of their first
+// members, and the members within one pixel.
+void find_segments(members_run& run, std::span<const member> members, std::size_t first,
+                   std::size_t count, const view_pixels& pixels) {
+  pixel_places<std::uint32_t> seen;
+  run.met.reserve(count);
+  for (std::size_t i = first; i < first + count; ++i) {
+    if (!drawable(members[i])) continue;
+    std::array<long, 2> a = pixels.of(members[i].a);
+    std::array<long, 2> b = pixels.of(members[i].b);
+    if (a == b) {
+      run.within_pixel.push_back({static_cast<std::uint32_t>(i), a});
+      continue;
+    }
+    bool reversed = b < a;
+    if (reversed) std::swap(a, b);
+    std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
+    auto [s, added] = seen.find_or_add(key, static_cast<std::uint32_t>(run.segments.size()));
+    if (added) run.segments.push_back(key);
+    run.met.push_back({s, static_cast<std::uint32_t>(i), reversed, -1});
+  }
+}
+
+// The runs' segments in order, each run's own numbers turned into the layout's.
+void join_segments(structure_layout& layout, std::vector<members_run>& runs) {
+  pixel_places<std::uint32_t> seen;
+  for (members_run& run : runs) {
+    std::vector<std::uint32_t> number(run.segments.size());
+    for (std::size_t s = 0; s < run.segments.size(); ++s) {
+      auto [at, added] =
+          seen.find_or_add(run.segments[s], static_cast<std::uint32_t>(layout.segments.size()));
+      if (added) layout.segments.push_back({run.segments[s], 0, 0});
+      number[s] = at;
+    }
+    for (met_member& each : run.met) each.segment = number[each.segment];
+    layout.members_drawn += run.met.size();
+  }
+}
+
+using segment_ends = pixel_places<std::pair<std::size_t, int>>;
+
+// The first segment to end at a pixel takes the members within it.
+segment_ends ends_of(const structure_layout& layout) {
+  segment_ends ends;
+  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
+    const std::array<long, 4>& p = layout.segments[s].pixels;
+    ends.find_or_add({p[0], p[1], 0, 0}, {s, 0});
+    ends.find_or_add({p[2], p[3], 0, 0}, {s, 1});
+  }
+  return ends;
+}
+
+// `ends`: a copy of the run's own, as finding one remembers it.
+void place_within_pixel(members_run& run, segment_ends ends) {
+  for (const auto& [member_at, at] : run.within_pixel) {
+    const std::pair<std::size_t, int>* found = ends.find({at[0], at[1], 0, 0});
+    if (found == nullptr) {
+      ++run.too_short;
+      continue;
+    }
+    run.met_within.push_back({static_cast<std::uint32_t>(found->first), member_at, false,
+                              static_cast<std::int8_t>(found->second)});
+  }
+}
+
+}  // namespace
+
+structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
+                                   long max_height, executor* jobs) {
+  structure_layout layout;
+  layout.view = view;
+  layout.width = width;
+  std::size_t run_count = (members.size() + run_members - 1) / run_members;
+  auto run_size = [&](std::size_t r) {
+    return std::min(run_members, members.size() - r * run_members);
+  };
+  std::vector<view_bounds> run_bounds(run_count);
+  run_each(jobs, run_count, [&](std::size_t r) {
+    run_bounds[r] = bounds_of(members.subspan(r * run_members, run_size(r)), view);
+  });
+  view_bounds bounds;
+  for (const view_bounds& each : run_bounds) {
+    if (each.any) bounds.widen(each.low_u, each.high_u, each.low_v, each.high_v);
+  }
+  double low_u = bounds.low_u, high_u = bounds.high_u, low_v = bounds.low_v, high_v = bounds.high_v;
   double size = std::max(high_u - low_u, high_v - low_v);
   if (!(size > 0)) size = 1;
   // The model and its ordinates on every side fit the width, and the height
@@ -97,75 +258,24 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
       std::min(room_u / (high_u - low_u + 2 * margin), room_v / (high_v - low_v + 2 * margin));
   layout.ordinate_pixels = margin * scale;
   layout.height = std::lround((high_v - low_v + 2 * margin) * scale) + 2 * frame_pixels;
-  double left = (static_cast<double>(width) - (high_u - low_u) * scale) / 2;
-  double top = static_cast<double>(frame_pixels) + margin * scale;
-  auto pixel = [&](const member_end& end) {
-    auto [u, v] = project(view, end.position);
-    return std::array<long, 2>{round_to_pixel(left + (u - low_u) * scale),
-                               round_to_pixel(top + (high_v - v) * scale)};
-  };
-  pixel_places<std::size_t> seen;
-  // The members met, with their segments, put in the segments' order at the
-  // end; kept small, as a large model has many.
-  struct met_member {
-    std::uint32_t segment;
-    std::uint32_t member;
-    bool reversed;
-    std::int8_t at_end;
-  };
-  std::vector<met_member> met;
-  met.reserve(members.size());
-  std::vector<std::uint32_t> within_pixel;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (!drawable(members[i])) continue;
-    std::array<long, 2> a = pixel(members[i].a);
-    std::array<long, 2> b = pixel(members[i].b);
-    if (a == b) {
-      within_pixel.push_back(static_cast<std::uint32_t>(i));
-      continue;
-    }
-    ++layout.members_drawn;
-    bool reversed = b < a;
-    if (reversed) std::swap(a, b);
-    std::array<long, 4> key = {a[0], a[1], b[0], b[1]};
-    auto [s, added] = seen.find_or_add(key, layout.segments.size());
-    if (added) layout.segments.push_back({key, 0, 0});
-    met.push_back({static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(i), reversed, -1});
+  view_pixels pixels{view,
+                     low_u,
+                     high_v,
+                     (static_cast<double>(width) - (high_u - low_u) * scale) / 2,
+                     static_cast<double>(frame_pixels) + margin * scale,
+                     scale};
+  std::vector<members_run> runs(run_count);
+  run_each(jobs, run_count, [&](std::size_t r) {
+    find_segments(runs[r], members, r * run_members, run_size(r), pixels);
+  });
+  join_segments(layout, runs);
+  segment_ends ends = ends_of(layout);
+  run_each(jobs, run_count, [&](std::size_t r) { place_within_pixel(runs[r], ends); });
+  for (const members_run& run : runs) {
+    layout.too_short += run.too_short;
+    layout.members_drawn += run.met_within.size();
   }
-  // The first segment to end at a pixel takes the members within it.
-  pixel_places<std::pair<std::size_t, int>> ends;
-  for (std::size_t s = 0; s < layout.segments.size(); ++s) {
-    const std::array<long, 4>& p = layout.segments[s].pixels;
-    ends.find_or_add({p[0], p[1], 0, 0}, {s, 0});
-    ends.find_or_add({p[2], p[3], 0, 0}, {s, 1});
-  }
-  for (std::uint32_t member_at : within_pixel) {
-    std::array<long, 2> at = pixel(members[member_at].a);
-    const std::pair<std::size_t, int>* found = ends.find({at[0], at[1], 0, 0});
-    if (found == nullptr) {
-      ++layout.too_short;
-      continue;
-    }
-    ++layout.members_drawn;
-    met.push_back({static_cast<std::uint32_t>(found->first), member_at, false,
-                   static_cast<std::int8_t>(found->second)});
-  }
-  // Each segment's members in the order they were met.
-  for (const met_member& each : met) ++layout.segments[each.segment].count;
-  std::size_t first = 0;
-  for (view_segment& segment : layout.segments) {
-    segment.first = first;
-    first += segment.count;
-  }
-  std::vector<std::size_t> placed(layout.segments.size(), 0);
-  layout.member_list.resize(met.size());
-  for (const met_member& each : met) {
-    segment_member& on =
-        layout.member_list[layout.segments[each.segment].first + placed[each.segment]++];
-    on.member = each.member;
-    on.reversed = each.reversed;
-    on.at_end = each.at_end;
-  }
+  put_in_segments(layout, runs);
   return layout;
 }
 

@@ -17,6 +17,8 @@
 
 namespace quorlan {
 
+class executor;
+
 struct view_segment {
   std::array<long, 4> pixels{};  // x1 y1 x2 y2, y downwards; the first end the smaller
   std::size_t first = 0;         // its members: member_list[first, first + count)
@@ -57,9 +59,9 @@ struct structure_layout {
 };
 
 // `width`: the view's width in pixels; its height follows the model, up to
-// `max_height`.
+// `max_height`. A large model is laid out on `jobs` when given.
 structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
-                                   long max_height);
+                                   long max_height, executor* jobs = nullptr);
 
 // Ordinates on a segment, in pixels, at its first and second end: with one
 // member from 0 to its values, else from the smallest to the largest of its

@@ -264,17 +264,22 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
   for (view_kind view : {view_kind::iso, view_kind::xz, view_kind::xy, view_kind::yz}) {
     if (std::find(drawn.begin(), drawn.end(), view) == drawn.end()) drawn.push_back(view);
   }
-  // The views' layouts, the quantities' values and the largest of them, side by side.
+  // The views' layouts, the quantities' values and the largest of them,
+  // side by side; the largest, one sweep of every value, begins first, as
+  // the layouts share out their members.
   out.layouts.resize(drawn.size());
-  run_each(jobs, drawn.size() + diagram_count + 1, [&](std::size_t i) {
-    if (i == drawn.size() + diagram_count) {
+  run_each(jobs, drawn.size() + diagram_count + 1, [&](std::size_t part) {
+    if (part == 0) {
       out.largest = largest_magnitudes(members, forces);
-    } else if (i >= drawn.size()) {
+      return;
+    }
+    std::size_t i = part - 1;
+    if (i >= drawn.size()) {
       out.values[i - drawn.size()] = values_of(members, forces, i - drawn.size());
     } else {
       bool beside = i < views.size() && views.size() > 1;
       long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
-      out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height);
+      out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height, jobs);
     }
   });
   return out;

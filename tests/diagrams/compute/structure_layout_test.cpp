@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "concurrency/executor.h"
 #include "results/force_lines.h"
 #include "test_members.h"
 
@@ -78,6 +79,82 @@ TEST(StructureLayout, LaysOutAPlaneFrameInItsPlane) {
   ASSERT_EQ(above.segments.size(), 2u);
   EXPECT_EQ(above.segments[0].count, 6u);  // 201, 203; columns 101, 104 and 102, 105
   EXPECT_EQ(above.segments[1].count, 4u);  // 202, 204; columns 103, 106
+}
+
+// 40,000 members along a beam of 20 spans, by the remainder of their
+// number over 4: 0 a span, 1 the same span the other way, 2 within a pixel
+// at the span's first grid, 3 within a pixel away from the beam, or every
+// other one without its end B.
+std::vector<member> many_members() {
+  std::vector<member> many;
+  for (std::int32_t i = 0; i < 40000; ++i) {
+    double j = (i / 4) % 20;
+    switch (i % 4) {
+      case 0:
+        many.push_back(make_member(i, 1, {j, 0, 0}, 2, {j + 1, 0, 0}));
+        break;
+      case 1:
+        many.push_back(make_member(i, 2, {j + 1, 0, 0}, 1, {j, 0, 0}));
+        break;
+      case 2:
+        many.push_back(make_member(i, 1, {j, 0, 0}, 3, {j, 0, 1e-6}));
+        break;
+      default:
+        many.push_back(make_member(i, 4, {j + 0.5, 0, 3}, 5, {j + 0.5, 0, 3 + 1e-6}));
+        many.back().has_b = (i / 4) % 2 == 1;
+    }
+  }
+  return many;
+}
+
+TEST(StructureLayout, LaysOutManyMembersInTheOrderTheyAreMet) {
+  std::vector<member> many = many_members();
+  structure_layout layout = lay_out_structure(many, view_kind::xz, 1000, 600);
+  ASSERT_EQ(layout.segments.size(), 20u);
+  EXPECT_EQ(layout.members_drawn, 30000u);
+  EXPECT_EQ(layout.too_short, 5000u);
+  // Each span's 500 members either way, then those within a pixel at its
+  // second grid, the first span's at its first grid too.
+  for (std::size_t s = 0; s < 20; ++s) {
+    std::size_t count = s == 0 ? 2000 : s == 19 ? 1000 : 1500;
+    EXPECT_EQ(layout.segments[s].count, count) << s;
+    EXPECT_EQ(layout.segments[s].first, s == 0 ? 0 : 500 + 1500 * s) << s;
+  }
+  const segment_member* first_span = &layout.member_list[0];
+  EXPECT_EQ(first_span[0].member, 0u);
+  EXPECT_EQ(first_span[1].member, 1u);
+  EXPECT_TRUE(first_span[1].reversed);
+  EXPECT_EQ(first_span[2].member, 80u);
+  EXPECT_EQ(first_span[1000].member, 2u);  // at grid 0
+  EXPECT_EQ(first_span[1000].at_end, 0);
+  EXPECT_EQ(first_span[1001].member, 6u);  // at grid 1
+  EXPECT_EQ(first_span[1001].at_end, 1);
+  EXPECT_EQ(layout.member_list[layout.segments[1].first + 1000].member, 10u);  // at grid 2
+}
+
+TEST(StructureLayout, LaysOutTheSameOnAnExecutor) {
+  std::vector<member> many = many_members();
+  executor jobs(thread_budget(4));
+  for (view_kind view : {view_kind::xz, view_kind::xy, view_kind::iso}) {
+    structure_layout alone = lay_out_structure(many, view, 960, 460);
+    structure_layout beside = lay_out_structure(many, view, 960, 460, &jobs);
+    EXPECT_EQ(beside.height, alone.height);
+    EXPECT_EQ(beside.ordinate_pixels, alone.ordinate_pixels);
+    EXPECT_EQ(beside.members_drawn, alone.members_drawn);
+    EXPECT_EQ(beside.too_short, alone.too_short);
+    ASSERT_EQ(beside.segments.size(), alone.segments.size());
+    for (std::size_t s = 0; s < alone.segments.size(); ++s) {
+      EXPECT_EQ(beside.segments[s].pixels, alone.segments[s].pixels);
+      EXPECT_EQ(beside.segments[s].first, alone.segments[s].first);
+      EXPECT_EQ(beside.segments[s].count, alone.segments[s].count);
+    }
+    ASSERT_EQ(beside.member_list.size(), alone.member_list.size());
+    for (std::size_t k = 0; k < alone.member_list.size(); ++k) {
+      EXPECT_EQ(beside.member_list[k].member, alone.member_list[k].member);
+      EXPECT_EQ(beside.member_list[k].reversed, alone.member_list[k].reversed);
+      EXPECT_EQ(beside.member_list[k].at_end, alone.member_list[k].at_end);
+    }
+  }
 }
 
 // A member as "element grid-a(x) grid-b(x) cases: A B A B ..." of its BM1.
