@@ -290,15 +290,13 @@ member_values values_of(std::span<const member> members, const member_forces& fo
   return values;
 }
 
-namespace {
-
-// Both sweeps in one loop; `extremes` may be null.
-segment_ordinates sweep_segment(const structure_layout& layout, const view_segment& segment,
-                                std::size_t s, const member_values& values, std::uint32_t number,
-                                double pixels_per_value, value_extremes* extremes) {
+segment_ordinates ordinates_and_extremes(const structure_layout& layout, std::size_t s,
+                                         const member_values& values, std::uint32_t number,
+                                         double pixels_per_value, value_extremes& extremes) {
+  const view_segment& segment = layout.segments[s];
   // Locals held in registers: the ends' ordinates, not arrays indexed by end.
   double low_0 = 0, low_1 = 0, high_0 = 0, high_1 = 0;
-  value_extremes found = extremes != nullptr ? *extremes : value_extremes{};
+  value_extremes found = extremes;
   const std::uint32_t held = std::uint32_t{1} << (number - 1);
   const std::array<float, 2>* row = values.rows[number - 1];
   bool merged = segment.count > 1;
@@ -309,7 +307,7 @@ segment_ordinates sweep_segment(const structure_layout& layout, const view_segme
     for (element_end end : {element_end::a, element_end::b}) {
       double value = ends[end == element_end::a ? 0 : 1];
       bool finite = std::isfinite(value);
-      if (finite && extremes != nullptr) {
+      if (finite) {
         if (!found[0].found || value > found[0].value) found[0] = {value, s, on, end, true};
         if (!found[1].found || value < found[1].value) found[1] = {value, s, on, end, true};
       }
@@ -326,22 +324,8 @@ segment_ordinates sweep_segment(const structure_layout& layout, const view_segme
       }
     }
   }
-  if (extremes != nullptr) *extremes = found;
+  extremes = found;
   return {{low_0, low_1}, {high_0, high_1}};
-}
-
-}  // namespace
-
-segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const member_values& values, std::uint32_t number,
-                               double pixels_per_value) {
-  return sweep_segment(layout, segment, 0, values, number, pixels_per_value, nullptr);
-}
-
-segment_ordinates ordinates_and_extremes(const structure_layout& layout, std::size_t s,
-                                         const member_values& values, std::uint32_t number,
-                                         double pixels_per_value, value_extremes& extremes) {
-  return sweep_segment(layout, layout.segments[s], s, values, number, pixels_per_value, &extremes);
 }
 
 }  // namespace quorlan

@@ -91,11 +91,6 @@ struct member_values {
 member_values values_of(std::span<const member> members, const member_forces& forces,
                         std::size_t quantity);
 
-// `number`: the slot of the case or combination, from 1.
-segment_ordinates ordinates_on(const structure_layout& layout, const view_segment& segment,
-                               const member_values& values, std::uint32_t number,
-                               double pixels_per_value);
-
 // The member end that holds an extreme finite value, the first of equal ones
 // in the order of the segments and their members.
 struct extreme_end {
@@ -109,8 +104,9 @@ struct extreme_end {
 // The largest and the smallest value met so far.
 using value_extremes = std::array<extreme_end, 2>;
 
-// ordinates_on() segment `s` of `layout`, which also raises `extremes` by
-// the values of its members, read once for both.
+// The ordinates on segment `s` of `layout`, which also raises `extremes` by
+// the values of its members, read once for both. `number`: the slot of the
+// case or combination, from 1.
 segment_ordinates ordinates_and_extremes(const structure_layout& layout, std::size_t s,
                                          const member_values& values, std::uint32_t number,
                                          double pixels_per_value, value_extremes& extremes);

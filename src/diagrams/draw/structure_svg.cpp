@@ -153,13 +153,20 @@ void append_group(std::string& out, const structure_layout& layout,
   append_escaped(out, label);
   append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
   value_extremes held;
+  // Without room for every segment, each one's ordinates are kept for the
+  // fill of those with the largest.
   std::vector<std::pair<double, std::size_t>> filled;
-  if (!budget.single) filled.reserve(layout.segments.size());
+  std::vector<segment_ordinates> ordinates;
+  if (!budget.single) {
+    filled.reserve(layout.segments.size());
+    ordinates.reserve(layout.segments.size());
+  }
   for (std::size_t s = 0; s < layout.segments.size(); ++s) {
     const view_segment& segment = layout.segments[s];
     segment_ordinates at = ordinates_and_extremes(layout, s, values, number, scale, held);
     if (!budget.single) {
       filled.push_back({largest_ordinate(at), s});
+      ordinates.push_back(at);
       continue;
     }
     std::size_t m = layout.member_list[segment.first].member;
@@ -176,9 +183,8 @@ void append_group(std::string& out, const structure_layout& layout,
                       filled.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     out += "<path d=\"";
     for (std::size_t i = 0; i < kept; ++i) {
-      const view_segment& segment = layout.segments[filled[i].second];
-      append_polygon(out, fill_corners(segment, normals[filled[i].second],
-                                       ordinates_on(layout, segment, values, number, scale)));
+      std::size_t s = filled[i].second;
+      append_polygon(out, fill_corners(layout.segments[s], normals[s], ordinates[s]));
     }
     out += "\"/>";
   }

@@ -31,10 +31,15 @@ TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
   EXPECT_EQ(layout.segments[0].pixels,
             (std::array<long, 4>{std::lround(left), level, std::lround(left + 10 * scale), level}));
   // The ordinates at 2 pixels a unit: from 0 to each end's value.
+  value_extremes extremes;
   segment_ordinates at =
-      ordinates_on(layout, layout.segments[0], values_of(beam.members, beam.forces, bm1), 1, 2);
+      ordinates_and_extremes(layout, 0, values_of(beam.members, beam.forces, bm1), 1, 2, extremes);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, 0}));
   EXPECT_EQ(at.high, (std::array<double, 2>{10, -20}));
+  EXPECT_EQ(extremes[0].value, 5);
+  EXPECT_EQ(extremes[0].end, element_end::a);
+  EXPECT_EQ(extremes[1].value, -10);
+  EXPECT_EQ(extremes[1].end, element_end::b);
 }
 
 TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNeighbour) {
@@ -60,10 +65,18 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
   EXPECT_EQ(layout.member_list[3].at_end, 1);
   // Member 1: 4 and 2; member 2 seen from its end B: 3 and -6; members 3
   // and 4 at the second end: 7, 1, 1 and -8. The fill covers them all, and 0.
-  segment_ordinates at = ordinates_on(layout, layout.segments[0],
-                                      values_of(members.members, members.forces, bm1), 1, 1);
+  // The largest, 7, is member 3's at its end A; the smallest member 4's at B.
+  value_extremes extremes;
+  segment_ordinates at = ordinates_and_extremes(
+      layout, 0, values_of(members.members, members.forces, bm1), 1, 1, extremes);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, -8}));
   EXPECT_EQ(at.high, (std::array<double, 2>{4, 7}));
+  EXPECT_EQ(extremes[0].value, 7);
+  EXPECT_EQ(extremes[0].on.member, 2u);
+  EXPECT_EQ(extremes[0].end, element_end::a);
+  EXPECT_EQ(extremes[1].value, -8);
+  EXPECT_EQ(extremes[1].on.member, 3u);
+  EXPECT_EQ(extremes[1].end, element_end::b);
 }
 
 TEST(StructureLayout, LaysOutAPlaneFrameInItsPlane) {
