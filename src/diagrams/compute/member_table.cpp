@@ -53,16 +53,6 @@ std::array<double, diagram_count> largest_magnitudes(std::span<const member> mem
   return largest;
 }
 
-void member_index::reserve(std::size_t ids, std::int32_t lowest, std::int32_t highest) {
-  auto span = static_cast<std::uint64_t>(std::int64_t{highest} - lowest);
-  if (ids == 0 || span >= 4 * std::uint64_t{ids}) {
-    table_.reserve(ids);
-    return;
-  }
-  lowest_ = lowest;
-  by_place_.assign(static_cast<std::size_t>(span) + 1, 0);
-}
-
 std::size_t member_table::of(std::int32_t element) {
   std::uint32_t& at = index_[element];
   if (at == 0) {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagrams/compute/id_table.h"
+#include "diagrams/compute/id_places.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/zeroed_block.h"
 #include "results/force_lines.h"
@@ -120,38 +120,6 @@ class member_forces {
 std::array<double, diagram_count> largest_magnitudes(std::span<const member> members,
                                                      const member_forces& forces);
 
-// The place of each member, by its id, a place + 1 each (0: none). When
-// the ids to come are known and run with few gaps, they are looked up by
-// their distance from the lowest, which takes less memory than a table
-// and is quicker to make and to look in; other ids go to a table.
-class member_index {
- public:
-  // Room for `ids` ids, from `lowest` to `highest`.
-  void reserve(std::size_t ids, std::int32_t lowest, std::int32_t highest);
-  // The place + 1 of `element`, made 0 when it has none.
-  std::uint32_t& operator[](std::int32_t element) {
-    std::size_t place = place_of(element);
-    return place < by_place_.size() ? by_place_[place] : table_[element];
-  }
-  // The place + 1 of `element`, or null when it has none.
-  const std::uint32_t* get(std::int32_t element) const {
-    std::size_t place = place_of(element);
-    if (place >= by_place_.size()) return table_.get(element);
-    return by_place_[place] == 0 ? nullptr : &by_place_[place];
-  }
-
- private:
-  // Beyond the places when `element` has none.
-  std::size_t place_of(std::int32_t element) const {
-    std::int64_t place = std::int64_t{element} - lowest_;
-    return place < 0 ? by_place_.size() : static_cast<std::size_t>(place);
-  }
-
-  std::int32_t lowest_ = 0;
-  std::vector<std::uint32_t> by_place_;
-  id_table<std::uint32_t> table_;
-};
-
 // Filled in one of two ways: line by line with add(), or, when parts of the
 // summary are read side by side, with every element's count of load cases
 // first (count_cases()) and then fill() from any number of threads, each
@@ -198,7 +166,7 @@ class member_table {
   std::vector<std::uint32_t> counted_;  // the cases of each member counted
   member_forces forces_;
   std::uint32_t held_slots_ = 0;  // of any member; filled lines add none
-  member_index index_;
+  id_places index_;               // the place + 1 of each member, by its id
 };
 
 }  // namespace quorlan

@@ -109,19 +109,10 @@ grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(g
       high = std::max(high, row.x);
     }
   }
-  auto span = static_cast<std::uint64_t>(std::int64_t{high_id} - low_id) + 1;
-  if (!rows.empty() && span <= 4 * rows.size() &&
-      rows.size() < std::numeric_limits<std::uint32_t>::max()) {
-    low_ = low_id;
-    by_place_.resize(span);
-    for (std::size_t row = rows.size(); row-- > 0;)
-      by_place_[static_cast<std::size_t>(rows[row].grid - low_id)] =
-          static_cast<std::uint32_t>(row + 1);
-  } else {
-    first_row_.reserve(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      if (first_row_.get(rows[row].grid) == nullptr) first_row_[rows[row].grid] = row;
-    }
+  first_rows_.reserve(rows.size(), low_id, high_id);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    std::uint32_t& first = first_rows_[rows[row].grid];
+    if (first == 0) first = static_cast<std::uint32_t>(row + 1);
   }
   if (low > high) low = high = 0;
   x_axis = make_axis(low, high, false);

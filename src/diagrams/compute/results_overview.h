@@ -22,6 +22,7 @@
 #include "diagrams/compute/case_table.h"
 #include "diagrams/compute/column_reducer.h"
 #include "diagrams/compute/envelope_band.h"
+#include "diagrams/compute/id_places.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/compute/nice_axis.h"
 #include "diagrams/compute/paged_rows.h"
@@ -83,26 +84,15 @@ class grid_index {
   // The first row of `grid`, when there is one: a grid's later rows get no
   // values.
   std::optional<std::size_t> row_of(std::int32_t grid) const {
-    if (by_place_.empty()) {
-      const std::size_t* row = first_row_.get(grid);
-      return row == nullptr ? std::nullopt : std::optional<std::size_t>(*row);
-    }
-    std::int64_t place = std::int64_t{grid} - low_;
-    if (place < 0 || place >= static_cast<std::int64_t>(by_place_.size())) return std::nullopt;
-    std::uint32_t row = by_place_[static_cast<std::size_t>(place)];
-    return row == 0 ? std::nullopt : std::optional<std::size_t>(row - 1);
+    const std::uint32_t* row = first_rows_.get(grid);
+    return row == nullptr ? std::nullopt : std::optional<std::size_t>(*row - 1);
   }
 
   std::vector<envelope_line> rows;
   nice_axis x_axis;
 
  private:
-  // The ids of a model mostly run without gaps: they are then looked up by
-  // their place from the lowest, a row + 1 each (0: no grid), which is
-  // quicker to make and to look in than a table, and a tenth of its size.
-  std::int32_t low_ = 0;
-  std::vector<std::uint32_t> by_place_;
-  id_table<std::size_t> first_row_;  // else
+  id_places first_rows_;
 };
 
 // Gathers one part of beam_summary.out, line by line; parts that follow one

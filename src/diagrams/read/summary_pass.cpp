@@ -8,6 +8,7 @@
 
 #include "concurrency/executor.h"
 #include "diagrams/compute/combination_part.h"
+#include "diagrams/compute/id_places.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/read/envelope_file.h"
@@ -169,7 +170,7 @@ std::vector<std::uint64_t> counts_by_id(std::vector<id_table<std::uint32_t>>& to
       high = std::max(high, id);
     }
   }
-  if (counts.empty() || high - low >= 4 * counts.size()) {
+  if (!run_with_few_gaps(counts.size(), high - low)) {
     std::sort(counts.begin(), counts.end());
     return counts;
   }
