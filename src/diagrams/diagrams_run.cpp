@@ -11,6 +11,7 @@
 #include "diagrams/draw/csv_table.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/html_page.h"
+#include "diagrams/kept_to_exit.h"
 #include "diagrams/output_file.h"
 #include "diagrams/read/database_source.h"
 #include "diagrams/read/envelope_file.h"
@@ -84,14 +85,16 @@ void run_diagrams(const diagrams_options& options) {
                                                   : options.page_path);
   std::string name = database ? options.folder : shown_folder(options.folder);
   page_source source{database ? page_source::database : page_source::folder, name};
-  page_file.write(
-      make_page(overview, source, {options.units, options.combinations, &structure, &jobs}));
+  std::string page =
+      make_page(overview, source, {options.units, options.combinations, &structure, &jobs});
+  page_file.write(page);
   jobs.join();
   if (csv) {
     csv->finish();
     csv_file->commit();
   }
   page_file.commit();
+  leave_to_exit(page, structure, overview, members, grids);
 }
 
 }  // namespace quorlan

@@ -10,6 +10,7 @@
 #include "command_line/command_line.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/diagrams_run.h"
+#include "diagrams/kept_to_exit.h"
 #include "diagrams/read/combinations_file.h"
 #include "results/fixed_outputs.h"
 #include "text/standard_output.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   if (options.page_path == "-" && options.csv_path == "-") {
     return quorlan::usage_error(program, "the page and the CSV table cannot both go to '-'");
   }
+  quorlan::keep_to_exit();  // the process ends after this one run
   try {
     quorlan::run_diagrams(options);
   } catch (const quorlan::diagrams_failure& failure) {

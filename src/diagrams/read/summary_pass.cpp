@@ -11,6 +11,7 @@
 #include "diagrams/compute/id_places.h"
 #include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
+#include "diagrams/kept_to_exit.h"
 #include "diagrams/read/envelope_file.h"
 #include "diagrams/read/line_blocks.h"
 #include "diagrams/read/line_parts.h"
@@ -258,6 +259,8 @@ class grid_source {
     if (index_ == nullptr) index_ = &made_.emplace(reading_->lines());
   }
   const grid_index& index() const { return *index_; }
+  // Once the grids are no longer looked up: the index made, left to exit.
+  void done() { leave_to_exit(made_); }
 
  private:
   envelope_reading* reading_ = nullptr;
@@ -344,7 +347,10 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
   merge_grid_extremes(*parts, &jobs);
   load_case_table cases = add_combination_part(index, columns, plan, combinations, {}, *parts,
                                                combination_outputs(combinations, csv, members));
-  return merge_parts(index, *parts, std::move(cases), &jobs);
+  results_overview overview = merge_parts(index, *parts, std::move(cases), &jobs);
+  leave_to_exit(counted, parts);
+  grids.done();
+  return overview;
 }
 
 }  // namespace
