@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,25 @@ struct band_column {
 
 struct envelope_band {
   std::vector<band_column> columns;  // in column order, columns without a grid left out
+};
+
+using band_slots = std::vector<std::optional<band_column>>;
+
+// The band of grids taken in runs, each run on any thread, and put together
+// in run order, so that of equal values the first grid's stays as in one
+// pass.
+class band_runs {
+ public:
+  // `columns` columns over [low, high] of x.
+  band_runs(double low, double high, std::size_t columns, std::size_t runs);
+  // Takes `grids`, at their x, into run `run`; a run is taken once.
+  void take(std::size_t run, std::span<const grid_envelope> grids, std::size_t envelope);
+  envelope_band band() const;
+
+ private:
+  column_reducer place_;
+  std::size_t slots_;
+  std::vector<band_slots> by_run_;
 };
 
 // `columns` columns over [low, high] of x; grids that no line reached,

@@ -31,9 +31,7 @@ class paged_rows {
     if (!held) held = std::make_unique<page>();
     return (*held)[row % page_rows];
   }
-  // Page `p`, null while none of its rows was reached; it may be moved to
-  // another table of as many rows.
-  std::unique_ptr<page>& page_at(std::size_t p) { return pages_[p]; }
+  // Page `p`, null while none of its rows was reached.
   const page* page_at(std::size_t p) const { return pages_[p].get(); }
 
  private:

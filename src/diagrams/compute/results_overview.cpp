@@ -53,26 +53,89 @@ void note_case_sizes(std::span<grid_envelope> grids) {
   }
 }
 
-template <class Rows, class Later>
-void widen_rows(Rows& rows, const Later& later, std::size_t count) {
-  for (std::size_t row = 0; row < count; ++row) rows[row].widen(later[row]);
+// The rows of a run of grids: a thread's share of the merge.
+constexpr std::size_t run_rows = paged_rows<grid_extremes>::page_rows * 16;
+
+using curve_reducers =
+    std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count>;
+
+// What the merge takes of each part, in file order.
+struct part_sources {
+  std::vector<const paged_rows<grid_extremes>*> extremes;
+  std::vector<curve_reducers*> reducers;
+  std::size_t of_cases = 0;  // the parts before the combinations'
+};
+
+// The parts' extremes of the run of grids from row `first` taken into
+// `run`; the run's disagreements.
+std::size_t merge_grid_run(const grid_index& grids, const part_sources& parts, std::size_t first,
+                           std::span<grid_envelope> run) {
+  constexpr std::size_t page_rows = paged_rows<grid_extremes>::page_rows;
+  for (std::size_t p = 0; p < parts.extremes.size(); ++p) {
+    // The cases' sizes are noted before the combinations widen the envelopes.
+    if (p == parts.of_cases) note_case_sizes(run);
+    for (std::size_t at = 0; at < run.size(); at += page_rows) {
+      const paged_rows<grid_extremes>::page* page =
+          parts.extremes[p]->page_at((first + at) / page_rows);
+      if (!page) continue;
+      std::span<grid_envelope> rows = run.subspan(at, std::min(page_rows, run.size() - at));
+      for (std::size_t row = 0; row < rows.size(); ++row) rows[row].summary.widen((*page)[row]);
+    }
+  }
+  if (parts.of_cases == parts.extremes.size()) note_case_sizes(run);
+  std::size_t disagreements = 0;
+  for (std::size_t row = 0; row < run.size(); ++row) {
+    grid_envelope& grid = run[row];
+    grid.file = grids.rows[first + row];
+    grid.agrees = {same_value(grid.case_size[0], grid.file.bm1),
+                   same_value(grid.case_size[1], grid.file.shear1)};
+    if (!grid.agrees[0] || !grid.agrees[1]) ++disagreements;
+  }
+  return disagreements;
 }
 
-// The extremes of a later part's page `p`, if it reached it, taken into the
-// envelopes of the page's grids.
-void widen_grids(std::span<grid_envelope> grids, const paged_rows<grid_extremes>& later,
-                 std::size_t p) {
-  const paged_rows<grid_extremes>::page* page = later.page_at(p);
-  if (page == nullptr) return;
-  for (std::size_t row = 0; row < grids.size(); ++row) grids[row].summary.widen((*page)[row]);
+// The curve of a quantity and slot over the parts, taken from them.
+reduced_curve merge_curve(const part_sources& parts, std::size_t quantity, std::size_t slot) {
+  std::optional<column_reducer> merged;
+  for (curve_reducers* part : parts.reducers) {
+    std::optional<column_reducer>& later = (*part)[quantity][slot];
+    if (!later) continue;
+    if (merged) {
+      merged->merge_later(*later);
+    } else {
+      merged = std::move(later);
+    }
+  }
+  return merged ? merged->result() : reduced_curve{};
 }
 
-void merge_later(std::optional<column_reducer>& merged, std::optional<column_reducer>& later) {
-  if (!later) return;
-  if (merged) {
-    merged->merge_later(*later);
-  } else {
-    merged = std::move(later);
+// The grids in runs of pages, each run's envelopes then taken into the
+// bands while its rows are at hand, and beside them the curves, one a
+// quantity and slot.
+void merge_side_by_side(const grid_index& grids, const part_sources& sources,
+                        results_overview& overview, executor* jobs) {
+  std::size_t runs = (grids.rows.size() + run_rows - 1) / run_rows;
+  std::vector<std::size_t> disagreements(runs);
+  std::array<band_runs, envelope_count> bands = {
+      band_runs(grids.x_axis.low, grids.x_axis.high, overview.columns, runs),
+      band_runs(grids.x_axis.low, grids.x_axis.high, overview.columns, runs)};
+  run_each(jobs, runs + diagram_count * curve_slots, [&](std::size_t job) {
+    if (job < runs) {
+      std::span<grid_envelope> run = std::span(overview.grids).subspan(job * run_rows);
+      run = run.first(std::min(run_rows, run.size()));
+      disagreements[job] = merge_grid_run(grids, sources, job * run_rows, run);
+      for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+        bands[envelope].take(job, run, envelope);
+      }
+      return;
+    }
+    std::size_t quantity = (job - runs) / curve_slots;
+    std::size_t slot = (job - runs) % curve_slots;
+    overview.curves[quantity][slot] = merge_curve(sources, quantity, slot);
+  });
+  for (std::size_t count : disagreements) overview.disagreements += count;
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    overview.bands[envelope] = bands[envelope].band();
   }
 }
 
@@ -238,25 +301,6 @@ std::optional<std::size_t> results_gatherer::slot_of(std::uint32_t load_case) co
   return plan_.slots.of_combination(load_case - first_combination_);
 }
 
-void merge_grid_extremes(std::vector<results_gatherer>& parts, executor* jobs) {
-  if (parts.size() < 2) return;
-  paged_rows<grid_extremes>& merged = parts.front().extremes_;
-  run_each(jobs, merged.pages(), [&](std::size_t p) {
-    std::unique_ptr<paged_rows<grid_extremes>::page>& ours = merged.page_at(p);
-    for (std::size_t later = 1; later < parts.size(); ++later) {
-      std::unique_ptr<paged_rows<grid_extremes>::page>& theirs = parts[later].extremes_.page_at(p);
-      if (!theirs) continue;
-      // A page that no part before reached is the later part's as it is.
-      if (!ours) {
-        ours = std::move(theirs);
-        continue;
-      }
-      widen_rows(*ours, *theirs, merged.rows_of(p));
-      theirs.reset();
-    }
-  });
-}
-
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
   std::uint32_t cases = 0;
   for (const results_gatherer& part : parts) cases = std::max(cases, part.load_cases());
@@ -271,59 +315,26 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
   overview.x_axis = grids.x_axis;
   reserve_faulted(jobs, overview.grids, grids.rows.size());
   overview.grids.resize(grids.rows.size());
-  std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers;
+  part_sources sources;
+  sources.of_cases = parts.size();
   for (results_gatherer& part : parts) {
+    if (part.first_combination_ != 0) {
+      sources.of_cases = std::min(sources.of_cases, sources.extremes.size());
+    }
+    sources.extremes.push_back(&part.extremes_);
+    sources.reducers.push_back(&part.reducers_);
     overview.force_lines += part.force_lines_;
     overview.load_cases = std::max(overview.load_cases, part.load_cases_);
     overview.left_out += part.left_out_;
     overview.elements += part.new_elements_;
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       raise_largest(overview.largest[quantity], part.largest_[quantity]);
-      for (std::size_t slot = 0; slot < curve_slots; ++slot) {
-        merge_later(reducers[quantity][slot], part.reducers_[quantity][slot]);
-      }
     }
   }
   overview.cases = cases.count() > 0 ? std::move(cases) : load_case_table(overview.load_cases, {});
   overview.slot_cases =
       slot_cases(overview.cases, parts.empty() ? curve_slot_map{} : parts.front().plan_.slots);
-  // The grids' envelopes, a page of rows at a time side by side.
-  constexpr std::size_t page_rows = paged_rows<grid_extremes>::page_rows;
-  std::vector<std::size_t> disagreements((grids.rows.size() + page_rows - 1) / page_rows);
-  run_each(jobs, disagreements.size(), [&](std::size_t p) {
-    std::span<grid_envelope> page =
-        std::span(overview.grids)
-            .subspan(p * page_rows)
-            .first(std::min(page_rows, grids.rows.size() - p * page_rows));
-    bool sized = false;  // the cases' sizes noted, before the combinations widen the envelopes
-    for (const results_gatherer& part : parts) {
-      if (part.first_combination_ != 0 && !sized) {
-        note_case_sizes(page);
-        sized = true;
-      }
-      widen_grids(page, part.extremes_, p);
-    }
-    if (!sized) note_case_sizes(page);
-    for (std::size_t row = 0; row < page.size(); ++row) {
-      grid_envelope& grid = page[row];
-      grid.file = grids.rows[p * page_rows + row];
-      grid.agrees = {same_value(grid.case_size[0], grid.file.bm1),
-                     same_value(grid.case_size[1], grid.file.shear1)};
-      if (!grid.agrees[0] || !grid.agrees[1]) ++disagreements[p];
-    }
-  });
-  for (std::size_t count : disagreements) overview.disagreements += count;
-  // The curves, one a quantity and slot, side by side.
-  run_each(jobs, diagram_count * curve_slots, [&](std::size_t curve) {
-    std::size_t quantity = curve / curve_slots;
-    std::size_t slot = curve % curve_slots;
-    if (reducers[quantity][slot])
-      overview.curves[quantity][slot] = reducers[quantity][slot]->result();
-  });
-  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
-    overview.bands[envelope] = make_envelope_band(overview.grids, envelope, grids.x_axis.low,
-                                                  grids.x_axis.high, columns, jobs);
-  }
+  merge_side_by_side(grids, sources, overview, jobs);
   return overview;
 }
 

@@ -128,7 +128,6 @@ class results_gatherer {
   const case_store& kept() const { return kept_; }
 
  private:
-  friend void merge_grid_extremes(std::vector<results_gatherer>& parts, executor* jobs);
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                                       load_case_table cases, executor* jobs);
 
@@ -171,14 +170,9 @@ class results_gatherer {
 
 // The overview of the whole file from its parts, in file order (the part of
 // the combinations last): what one gatherer over the whole file would give.
-// With `run`, its grids are merged side by side.
+// With `jobs`, its grids and curves are merged side by side.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                              load_case_table cases = {}, executor* jobs = nullptr);
-
-// Takes the grid extremes of the summary's parts into the first, in file
-// order, runs of grids side by side, so that merge_parts() has but one
-// part's to take in: for a summary of many grids in many parts.
-void merge_grid_extremes(std::vector<results_gatherer>& parts, executor* jobs);
 
 // The cases of the summary over its parts.
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts);

@@ -344,7 +344,6 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
     parts = gather_whole(path, index, columns, plan, csv, members);
   }
   if (members != nullptr) members->sort_by_element();
-  merge_grid_extremes(*parts, &jobs);
   load_case_table cases = add_combination_part(index, columns, plan, combinations, {}, *parts,
                                                combination_outputs(combinations, csv, members));
   results_overview overview = merge_parts(index, *parts, std::move(cases), &jobs);

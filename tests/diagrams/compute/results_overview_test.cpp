@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
 #include <vector>
+
+#include "concurrency/executor.h"
 
 namespace quorlan {
 namespace {
@@ -163,6 +168,194 @@ TEST(ResultsOverview, LeavesNonFiniteValuesOutOfTheDrawing) {
   EXPECT_EQ(overview.largest[bm1].value, inf);
   EXPECT_TRUE(overview.curves[bm1][0].points.empty());
   EXPECT_EQ(overview.curves[shear1][0].points.size(), 2u);
+}
+
+// 20,000 grids on a line, element e from grid e to e + 1, five load cases
+// in which the elements come shuffled; few distinct values, so that ties
+// are many, and some nan.
+struct many_grids {
+  grid_index grids{{}};
+  std::vector<std::pair<summary_line, std::uint32_t>> lines;  // in file order, with the case
+};
+
+many_grids make_many_grids() {
+  constexpr std::int32_t grid_count = 20000;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pick(-3, 3);
+  std::bernoulli_distribution no_value(0.01);
+  std::vector<envelope_line> rows;
+  for (std::int32_t grid = 1; grid <= grid_count; ++grid) {
+    // Every other grid agrees with a case size of 3, some of the rest by chance.
+    rows.push_back({grid, grid * 0.01, grid % 2 == 0 ? 3.0 : pick(random), 3});
+  }
+  many_grids made{grid_index(std::move(rows)), {}};
+  std::vector<std::int32_t> elements(grid_count - 1);
+  for (std::size_t i = 0; i < elements.size(); ++i) elements[i] = static_cast<std::int32_t>(i + 1);
+  auto value = [&] { return no_value(random) ? std::nan("") : pick(random); };
+  for (std::uint32_t load_case = 1; load_case <= 5; ++load_case) {
+    std::shuffle(elements.begin(), elements.end(), random);
+    for (std::int32_t element : elements) {
+      for (element_end end : {A, B}) {
+        std::int32_t grid = end == A ? element : element + 1;
+        summary_line line;
+        line.element = element;
+        line.grid = grid;
+        line.end = end;
+        line.position = {grid * 0.01, 0, 0};
+        line.forces = {value(), value(), value(), value(), 0, 0};
+        made.lines.push_back({line, load_case});
+      }
+    }
+  }
+  return made;
+}
+
+// The signed extremes of each grid by a plain pass over the lines: of equal
+// values the first, nan no value.
+std::vector<std::array<signed_extremes, envelope_count>> extremes_by_hand(const many_grids& made) {
+  std::vector<std::array<signed_extremes, envelope_count>> by_row(made.grids.rows.size());
+  for (const auto& [line, load_case] : made.lines) {
+    for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+      double value = line.forces[envelope == 0 ? bm1 : shear1];
+      if (std::isnan(value)) continue;
+      signed_extremes& kept = by_row[*made.grids.row_of(line.grid)][envelope];
+      extreme candidate{value, line.element, load_case};
+      if (kept.largest.load_case == 0 || value > kept.largest.value) kept.largest = candidate;
+      if (kept.smallest.load_case == 0 || value < kept.smallest.value) kept.smallest = candidate;
+    }
+  }
+  return by_row;
+}
+
+void expect_same_extreme(const extreme& got, const extreme& want) {
+  EXPECT_EQ(got.value, want.value);
+  EXPECT_EQ(got.element, want.element);
+  EXPECT_EQ(got.load_case, want.load_case);
+}
+
+// The same points but for their order of arrival, which counts from each
+// part's place.
+void expect_same_point(const plot_point& got, const plot_point& want) {
+  EXPECT_EQ(got.x, want.x);
+  EXPECT_EQ(got.value, want.value);
+  EXPECT_EQ(got.element, want.element);
+  EXPECT_EQ(got.grid, want.grid);
+  EXPECT_EQ(got.load_case, want.load_case);
+  EXPECT_EQ(got.other, want.other);
+}
+
+void expect_same_overview(const results_overview& got, const results_overview& want) {
+  EXPECT_EQ(got.force_lines, want.force_lines);
+  EXPECT_EQ(got.elements, want.elements);
+  EXPECT_EQ(got.load_cases, want.load_cases);
+  EXPECT_EQ(got.left_out, want.left_out);
+  EXPECT_EQ(got.disagreements, want.disagreements);
+  for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
+    EXPECT_EQ(got.largest[quantity].value, want.largest[quantity].value);
+    EXPECT_EQ(got.largest[quantity].element, want.largest[quantity].element);
+    EXPECT_EQ(got.largest[quantity].load_case, want.largest[quantity].load_case);
+    for (std::size_t slot = 0; slot < curve_slots; ++slot) {
+      const reduced_curve& curve = got.curves[quantity][slot];
+      const reduced_curve& wanted = want.curves[quantity][slot];
+      ASSERT_EQ(curve.points.size(), wanted.points.size());
+      for (std::size_t i = 0; i < curve.points.size(); ++i) {
+        expect_same_point(curve.points[i], wanted.points[i]);
+      }
+      EXPECT_EQ(curve.columns, wanted.columns);
+      EXPECT_EQ(curve.joined, wanted.joined);
+    }
+  }
+  ASSERT_EQ(got.grids.size(), want.grids.size());
+  for (std::size_t row = 0; row < got.grids.size(); ++row) {
+    const grid_envelope& grid = got.grids[row];
+    const grid_envelope& wanted = want.grids[row];
+    EXPECT_EQ(grid.file.grid, wanted.file.grid);
+    EXPECT_EQ(grid.summary.reached, wanted.summary.reached);
+    EXPECT_EQ(grid.summary.position, wanted.summary.position);
+    EXPECT_EQ(grid.case_size, wanted.case_size);
+    EXPECT_EQ(grid.agrees, wanted.agrees);
+    for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+      expect_same_extreme(grid.summary.forces[envelope].largest,
+                          wanted.summary.forces[envelope].largest);
+      expect_same_extreme(grid.summary.forces[envelope].smallest,
+                          wanted.summary.forces[envelope].smallest);
+    }
+  }
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    const envelope_band& band = got.bands[envelope];
+    const envelope_band& wanted = want.bands[envelope];
+    ASSERT_EQ(band.columns.size(), wanted.columns.size());
+    for (std::size_t c = 0; c < band.columns.size(); ++c) {
+      EXPECT_EQ(band.columns[c].column, wanted.columns[c].column);
+      expect_same_point(band.columns[c].high, wanted.columns[c].high);
+      expect_same_point(band.columns[c].low, wanted.columns[c].low);
+    }
+  }
+}
+
+// Parts cut anywhere between pairs, each reaching pages of grids all over
+// the line, merged side by side by runs of grids, give what one part gives,
+// and the grids' extremes a plain pass gives.
+TEST(ResultsOverview, MergesManyPartsAsOnePartDoes) {
+  many_grids made = make_many_grids();
+  std::vector<results_gatherer> whole;
+  whole.emplace_back(made.grids, 600);
+  for (const auto& [line, load_case] : made.lines) ASSERT_EQ(whole.front().add(line), "");
+  whole.front().finish();
+  results_overview one = merge_parts(made.grids, whole);
+
+  std::vector<std::array<signed_extremes, envelope_count>> by_hand = extremes_by_hand(made);
+  for (std::size_t row = 0; row < by_hand.size(); ++row) {
+    SCOPED_TRACE(row);
+    for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+      expect_same_extreme(one.grids[row].summary.forces[envelope].largest,
+                          by_hand[row][envelope].largest);
+      expect_same_extreme(one.grids[row].summary.forces[envelope].smallest,
+                          by_hand[row][envelope].smallest);
+    }
+  }
+  // The bands as one pass along the grids gives them.
+  std::vector<band_stop> stops;
+  for (std::size_t row = 0; row < one.grids.size(); ++row) {
+    stops.push_back({row, one.grids[row].file.x});
+  }
+  for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
+    envelope_band one_pass =
+        make_envelope_band_along(one.grids, stops, envelope, one.x_axis.low, one.x_axis.high, 600);
+    ASSERT_EQ(one.bands[envelope].columns.size(), one_pass.columns.size());
+    for (std::size_t c = 0; c < one_pass.columns.size(); ++c) {
+      expect_same_point(one.bands[envelope].columns[c].high, one_pass.columns[c].high);
+      expect_same_point(one.bands[envelope].columns[c].low, one_pass.columns[c].low);
+    }
+  }
+  EXPECT_GT(one.disagreements, 0u);
+  EXPECT_LT(one.disagreements, made.grids.rows.size());
+
+  executor jobs(thread_budget(4));
+  for (std::size_t part_count : {2, 7, 40}) {
+    SCOPED_TRACE(part_count);
+    // The cuts at end-A lines, the first at 0.
+    std::mt19937 random(static_cast<unsigned>(part_count));
+    std::uniform_int_distribution<std::size_t> pair(1, made.lines.size() / 2 - 1);
+    std::set<std::size_t> cuts = {0};
+    while (cuts.size() < part_count) cuts.insert(pair(random) * 2);
+    std::vector<std::size_t> starts(cuts.begin(), cuts.end());
+    starts.push_back(made.lines.size());
+    std::vector<results_gatherer> parts;
+    std::set<std::int32_t> met;
+    for (std::size_t p = 0; p + 1 < starts.size(); ++p) {
+      results_gatherer& part = parts.emplace_back(made.grids, 600, gather_plan{}, p);
+      std::size_t new_elements = 0;
+      for (std::size_t i = starts[p]; i < starts[p + 1]; ++i) {
+        const auto& [line, load_case] = made.lines[i];
+        ASSERT_EQ(part.add(line, load_case), "");
+        if (met.insert(line.element).second) ++new_elements;
+      }
+      part.finish();
+      part.count_new_elements(new_elements);
+    }
+    expect_same_overview(merge_parts(made.grids, parts, {}, &jobs), one);
+  }
 }
 
 TEST(ResultsOverview, RefusesLinesThatQuorlanDoesNotWrite) {
