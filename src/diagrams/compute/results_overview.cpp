@@ -307,14 +307,31 @@ std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts) {
   return cases;
 }
 
+grids_ahead::grids_ahead(executor& jobs, std::size_t rows)
+    : maker_(jobs.make_lane("quorlan-grids")) {
+  maker_.post([this, rows] { grids_.resize(rows); });
+}
+
+grids_ahead::~grids_ahead() { maker_.drain(); }
+
+std::vector<grid_envelope> grids_ahead::take() {
+  maker_.wait();
+  return std::move(grids_);
+}
+
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases, executor* jobs) {
+                             load_case_table cases, executor* jobs,
+                             std::vector<grid_envelope> room) {
   results_overview overview;
   std::size_t columns = parts.empty() ? 1 : parts.front().columns_;
   overview.columns = columns;
   overview.x_axis = grids.x_axis;
-  reserve_faulted(jobs, overview.grids, grids.rows.size());
-  overview.grids.resize(grids.rows.size());
+  if (room.size() == grids.rows.size()) {
+    overview.grids = std::move(room);
+  } else {
+    reserve_faulted(jobs, overview.grids, grids.rows.size());
+    overview.grids.resize(grids.rows.size());
+  }
   part_sources sources;
   sources.of_cases = parts.size();
   for (results_gatherer& part : parts) {

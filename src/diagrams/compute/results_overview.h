@@ -129,7 +129,8 @@ class results_gatherer {
 
  private:
   friend results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                                      load_case_table cases, executor* jobs);
+                                      load_case_table cases, executor* jobs,
+                                      std::vector<grid_envelope> room);
 
   // A line with its load case and the row of its grid.
   struct numbered_line {
@@ -168,11 +169,33 @@ class results_gatherer {
   std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count> reducers_;
 };
 
+// The overview's grids, made on a free thread while the summary is read:
+// of 100,000 grids, making the pages and the first values on one thread
+// cost more than the merge that fills them.
+class grids_ahead {
+ public:
+  grids_ahead(executor& jobs, std::size_t rows);
+  // Waits for the making.
+  ~grids_ahead();
+  grids_ahead(const grids_ahead&) = delete;
+  grids_ahead& operator=(const grids_ahead&) = delete;
+
+  // The grids, once made: rows of default values; throws the failure of the
+  // making.
+  std::vector<grid_envelope> take();
+
+ private:
+  lane& maker_;
+  std::vector<grid_envelope> grids_;
+};
+
 // The overview of the whole file from its parts, in file order (the part of
 // the combinations last): what one gatherer over the whole file would give.
-// With `jobs`, its grids and curves are merged side by side.
+// With `jobs`, its grids and curves are merged side by side. `room`, when it
+// holds a default grid a row, becomes the overview's grids.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
-                             load_case_table cases = {}, executor* jobs = nullptr);
+                             load_case_table cases = {}, executor* jobs = nullptr,
+                             std::vector<grid_envelope> room = {});
 
 // The cases of the summary over its parts.
 std::uint32_t file_load_cases(const std::vector<results_gatherer>& parts);

@@ -336,6 +336,7 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
     if (i == 1 && !counted.empty()) number_parts(counted, jobs, members);
   });
   const grid_index& index = grids.index();
+  grids_ahead room(jobs, index.rows.size());
   gather_plan plan{curve_slot_map(combinations.size()), cases_named(combinations, {})};
   std::optional<std::vector<results_gatherer>> parts;
   if (!counted.empty()) parts = gather_in_parts(jobs, path, counted, index, columns, plan, members);
@@ -346,7 +347,7 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
   if (members != nullptr) members->sort_by_element();
   load_case_table cases = add_combination_part(index, columns, plan, combinations, {}, *parts,
                                                combination_outputs(combinations, csv, members));
-  results_overview overview = merge_parts(index, *parts, std::move(cases), &jobs);
+  results_overview overview = merge_parts(index, *parts, std::move(cases), &jobs, room.take());
   leave_to_exit(counted, parts);
   grids.done();
   return overview;

@@ -341,21 +341,40 @@ TEST(ResultsOverview, MergesManyPartsAsOnePartDoes) {
     while (cuts.size() < part_count) cuts.insert(pair(random) * 2);
     std::vector<std::size_t> starts(cuts.begin(), cuts.end());
     starts.push_back(made.lines.size());
-    std::vector<results_gatherer> parts;
-    std::set<std::int32_t> met;
-    for (std::size_t p = 0; p + 1 < starts.size(); ++p) {
-      results_gatherer& part = parts.emplace_back(made.grids, 600, gather_plan{}, p);
-      std::size_t new_elements = 0;
-      for (std::size_t i = starts[p]; i < starts[p + 1]; ++i) {
-        const auto& [line, load_case] = made.lines[i];
-        ASSERT_EQ(part.add(line, load_case), "");
-        if (met.insert(line.element).second) ++new_elements;
+    for (bool made_ahead : {false, true}) {
+      SCOPED_TRACE(made_ahead);
+      std::vector<results_gatherer> parts;
+      std::set<std::int32_t> met;
+      for (std::size_t p = 0; p + 1 < starts.size(); ++p) {
+        results_gatherer& part = parts.emplace_back(made.grids, 600, gather_plan{}, p);
+        std::size_t new_elements = 0;
+        for (std::size_t i = starts[p]; i < starts[p + 1]; ++i) {
+          const auto& [line, load_case] = made.lines[i];
+          ASSERT_EQ(part.add(line, load_case), "");
+          if (met.insert(line.element).second) ++new_elements;
+        }
+        part.finish();
+        part.count_new_elements(new_elements);
       }
-      part.finish();
-      part.count_new_elements(new_elements);
+      grids_ahead room(jobs, made_ahead ? made.grids.rows.size() : 0);
+      expect_same_overview(merge_parts(made.grids, parts, {}, &jobs, room.take()), one);
     }
-    expect_same_overview(merge_parts(made.grids, parts, {}, &jobs), one);
   }
+}
+
+// The grids made ahead are default rows, and may be left untaken.
+TEST(ResultsOverview, MakesTheGridsAheadAsDefaultRows) {
+  executor jobs(thread_budget(2));
+  grids_ahead room(jobs, 3000);
+  std::vector<grid_envelope> grids = room.take();
+  ASSERT_EQ(grids.size(), 3000u);
+  for (const grid_envelope& grid : grids) {
+    EXPECT_FALSE(grid.summary.reached);
+    EXPECT_EQ(grid.summary.forces[1].largest.load_case, 0u);
+    EXPECT_EQ(grid.case_size, (std::array<double, envelope_count>{}));
+    EXPECT_EQ(grid.agrees, (std::array<bool, envelope_count>{true, true}));
+  }
+  grids_ahead untaken(jobs, 10);
 }
 
 TEST(ResultsOverview, RefusesLinesThatQuorlanDoesNotWrite) {
