@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "concurrency/run_each.h"
 #include "diagrams/compute/faulted_room.h"
@@ -61,7 +63,7 @@ using curve_reducers =
 
 // What the merge takes of each part, in file order.
 struct part_sources {
-  std::vector<const paged_rows<grid_extremes>*> extremes;
+  std::vector<paged_rows<grid_extremes>*> extremes;
   std::vector<curve_reducers*> reducers;
   std::size_t of_cases = 0;  // the parts before the combinations'
 };
@@ -109,6 +111,16 @@ reduced_curve merge_curve(const part_sources& parts, std::size_t quantity, std::
   return merged ? merged->result() : reduced_curve{};
 }
 
+// The parts' pages, tens of megabytes for 100,000 grids, freed on a free
+// thread beside the work that follows, which can then reuse them.
+void free_beside(executor* jobs, const part_sources& sources) {
+  auto pages = std::make_shared<std::vector<paged_rows<grid_extremes>>>();
+  for (paged_rows<grid_extremes>* part : sources.extremes) {
+    pages->push_back(std::exchange(*part, paged_rows<grid_extremes>(part->rows())));
+  }
+  if (jobs != nullptr) jobs->make_lane("quorlan-free").post([pages] { pages->clear(); });
+}
+
 // The grids in runs of pages, each run's envelopes then taken into the
 // bands while its rows are at hand, and beside them the curves, one a
 // quantity and slot.
@@ -133,6 +145,7 @@ void merge_side_by_side(const grid_index& grids, const part_sources& sources,
     std::size_t slot = (job - runs) % curve_slots;
     overview.curves[quantity][slot] = merge_curve(sources, quantity, slot);
   });
+  free_beside(jobs, sources);
   for (std::size_t count : disagreements) overview.disagreements += count;
   for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
     overview.bands[envelope] = bands[envelope].band();

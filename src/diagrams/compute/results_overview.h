@@ -191,8 +191,9 @@ class grids_ahead {
 
 // The overview of the whole file from its parts, in file order (the part of
 // the combinations last): what one gatherer over the whole file would give.
-// With `jobs`, its grids and curves are merged side by side. `room`, when it
-// holds a default grid a row, becomes the overview's grids.
+// With `jobs`, its grids and curves are merged side by side, and the parts'
+// grid extremes freed beside what follows. `room`, when it holds a default
+// grid a row, becomes the overview's grids.
 results_overview merge_parts(const grid_index& grids, std::vector<results_gatherer>& parts,
                              load_case_table cases = {}, executor* jobs = nullptr,
                              std::vector<grid_envelope> room = {});
