@@ -55,8 +55,14 @@ void note_case_sizes(std::span<grid_envelope> grids) {
   }
 }
 
-// The rows of a run of grids: a thread's share of the merge.
-constexpr std::size_t run_rows = paged_rows<grid_extremes>::page_rows * 16;
+// The rows of a run of grids, a thread's share of the merge: whole pages,
+// at most 16, and a run for each thread where the pages are fewer.
+std::size_t rows_of_runs(std::size_t rows, executor* jobs) {
+  constexpr std::size_t page_rows = paged_rows<grid_extremes>::page_rows;
+  std::size_t pages = (rows + page_rows - 1) / page_rows;
+  std::size_t threads = jobs == nullptr ? 1 : jobs->threads();
+  return std::clamp<std::size_t>((pages + threads - 1) / threads, 1, 16) * page_rows;
+}
 
 using curve_reducers =
     std::array<std::array<std::optional<column_reducer>, curve_slots>, diagram_count>;
@@ -126,6 +132,7 @@ void free_beside(executor* jobs, const part_sources& sources) {
 // quantity and slot.
 void merge_side_by_side(const grid_index& grids, const part_sources& sources,
                         results_overview& overview, executor* jobs) {
+  std::size_t run_rows = rows_of_runs(grids.rows.size(), jobs);
   std::size_t runs = (grids.rows.size() + run_rows - 1) / run_rows;
   std::vector<std::size_t> disagreements(runs);
   std::array<band_runs, envelope_count> bands = {
