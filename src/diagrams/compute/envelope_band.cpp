@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "concurrency/run_each.h"
-
 namespace quorlan {
 
 namespace {
-
-// A thread's share of the grids.
-constexpr std::size_t chunk_rows = std::size_t{8} << 10;
 
 plot_point point_of(const extreme& governing, double x, std::int32_t grid) {
   return {x, governing.value, governing.element, grid, governing.load_case, other_end::none, 0};
@@ -66,17 +61,6 @@ envelope_band band_runs::band() const {
     }
   }
   return band_of(by_column);
-}
-
-envelope_band make_envelope_band(const std::vector<grid_envelope>& grids, std::size_t envelope,
-                                 double low, double high, std::size_t columns, executor* jobs) {
-  band_runs runs(low, high, columns, (grids.size() + chunk_rows - 1) / chunk_rows);
-  run_each(jobs, (grids.size() + chunk_rows - 1) / chunk_rows, [&](std::size_t run) {
-    std::size_t first = run * chunk_rows;
-    runs.take(run, std::span(grids).subspan(first, std::min(chunk_rows, grids.size() - first)),
-              envelope);
-  });
-  return runs.band();
 }
 
 envelope_band make_envelope_band_along(const std::vector<grid_envelope>& grids,

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "concurrency/executor.h"
 #include "diagrams/compute/column_reducer.h"
 #include "diagrams/compute/signed_envelope.h"
 
@@ -42,13 +41,6 @@ class band_runs {
   std::size_t slots_;
   std::vector<band_slots> by_run_;
 };
-
-// `columns` columns over [low, high] of x; grids that no line reached,
-// and values that are not finite, are left out. With `jobs`, runs of grids
-// are taken side by side.
-envelope_band make_envelope_band(const std::vector<grid_envelope>& grids, std::size_t envelope,
-                                 double low, double high, std::size_t columns,
-                                 executor* jobs = nullptr);
 
 // A grid on a line (a chain of elements) and its distance along it.
 struct band_stop {

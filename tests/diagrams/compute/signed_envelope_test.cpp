@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "concurrency/executor.h"
+#include "concurrency/run_each.h"
 #include "diagrams/compute/envelope_band.h"
 
 namespace quorlan {
@@ -47,6 +50,19 @@ grid_envelope grid_at(std::int32_t grid, double x, double high, double low) {
   return envelope;
 }
 
+// The band of `grids` over `columns` columns of [low, high] of x, taken in
+// runs of `run_rows` grids, side by side with `jobs`.
+envelope_band band_in_runs(const std::vector<grid_envelope>& grids, double low, double high,
+                           std::size_t columns, std::size_t run_rows, executor* jobs = nullptr) {
+  std::size_t runs = (grids.size() + run_rows - 1) / run_rows;
+  band_runs taken(low, high, columns, runs);
+  run_each(jobs, runs, [&](std::size_t run) {
+    std::size_t first = run * run_rows;
+    taken.take(run, std::span(grids).subspan(first, std::min(run_rows, grids.size() - first)), 0);
+  });
+  return taken.band();
+}
+
 TEST(SignedEnvelope, SortsGridsBySizeLargestFirst) {
   std::vector<grid_envelope> grids = {grid_at(1, 0, 10, -99999), grid_at(2, 1, 100000, 5),
                                       grid_at(3, 2, 3, -3), grid_at(4, 3, 99999, 0)};
@@ -74,7 +90,7 @@ TEST(SignedEnvelope, DrawsTheBandFromTheSmallestToTheLargestPerColumn) {
   // Ten columns over x 0 to 10: grids 1 and 2 share column 0.
   std::vector<grid_envelope> grids = {grid_at(1, 0, 10, -4), grid_at(2, 0.5, 8, -6),
                                       grid_at(3, 5, -1, -2), grid_at(4, 7, inf, 0)};
-  envelope_band band = make_envelope_band(grids, 0, 0, 10, 10);
+  envelope_band band = band_in_runs(grids, 0, 10, 10, grids.size());
   ASSERT_EQ(band.columns.size(), 2u);  // grid 4's inf left out
   EXPECT_EQ(band.columns[0].column, 0u);
   EXPECT_EQ(band.columns[0].high.value, 10);
@@ -101,7 +117,7 @@ TEST(SignedEnvelope, DrawsTheBandOfManyGridsAsOnePassDoes) {
     stops.push_back({static_cast<std::size_t>(row), x});
   }
   executor jobs(thread_budget(4));
-  envelope_band band = make_envelope_band(grids, 0, 0, 8, 8, &jobs);
+  envelope_band band = band_in_runs(grids, 0, 8, 8, 8192, &jobs);
   ASSERT_EQ(band.columns.size(), 8u);
   for (std::int32_t column = 0; column < 8; ++column) {
     SCOPED_TRACE(column);
@@ -113,7 +129,7 @@ TEST(SignedEnvelope, DrawsTheBandOfManyGridsAsOnePassDoes) {
     EXPECT_EQ(got.low.grid, first + (2 - column * 2 % 3 + 3) % 3 + 1);
   }
   envelope_band one_pass = make_envelope_band_along(grids, stops, 0, 0, 8, 8);
-  envelope_band alone = make_envelope_band(grids, 0, 0, 8, 8);
+  envelope_band alone = band_in_runs(grids, 0, 8, 8, grids.size());
   ASSERT_EQ(one_pass.columns.size(), band.columns.size());
   ASSERT_EQ(alone.columns.size(), band.columns.size());
   for (std::size_t c = 0; c < band.columns.size(); ++c) {
