@@ -1,20 +1,16 @@
 #include "diagrams/read/summary_pass.h"
 
-#include <algorithm>
-#include <bit>
-#include <limits>
 #include <optional>
 #include <vector>
 
 #include "concurrency/executor.h"
 #include "diagrams/compute/combination_part.h"
-#include "diagrams/compute/id_places.h"
-#include "diagrams/compute/id_table.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/kept_to_exit.h"
 #include "diagrams/read/envelope_file.h"
 #include "diagrams/read/line_blocks.h"
 #include "diagrams/read/line_parts.h"
+#include "diagrams/read/part_numbering.h"
 #include "results/force_lines.h"
 
 namespace quorlan {
@@ -24,30 +20,11 @@ namespace {
 // Smaller parts cost more to start than they save.
 constexpr std::uint64_t smallest_part = std::uint64_t{8} << 20;
 
-// The end-A lines of one element in a part.
-struct element_cases {
-  std::uint32_t uncounted = 0;  // found by the count and not yet numbered
-  std::uint32_t numbered = 0;   // the element's cases numbered so far, from the file's start
-};
-
 struct part_state {
   part_range range;
   part_outcome outcome;
-  // The elements in shards, so that the counts of all parts are summed
-  // side by side, a shard to each.
-  std::vector<id_table<element_cases>> elements;
-  std::vector<std::size_t> new_elements;  // by shard: met in no part before
-  std::uint64_t counted = 0;              // end-A lines found by the count
-  std::uint64_t numbered = 0;             // and numbered by the reading
-  // The reading took every end-A line that the count found, and no other.
-  bool numbering_holds = true;
+  part_numbering numbering;
 };
-
-// Runs of eight ids stay together, as id_table likes them.
-element_cases& cases_of(part_state& part, std::int32_t element) {
-  std::size_t shard = (static_cast<std::uint32_t>(element) >> 3) & (part.elements.size() - 1);
-  return part.elements[shard][element];
-}
 
 bool is_end_a_line(std::string_view text) {
   summary_line line;
@@ -59,62 +36,31 @@ std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t si
                                        std::size_t count) {
   std::vector<part_range> ranges = cut_at_lines(path, size, count, is_end_a_line);
   std::vector<part_state> parts(ranges.size());
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    parts[i].range = ranges[i];
-    parts[i].elements.resize(std::bit_ceil(ranges.size()));
-    parts[i].new_elements.resize(parts[i].elements.size());
-  }
+  for (std::size_t i = 0; i < ranges.size(); ++i) parts[i].range = ranges[i];
   return parts;
 }
 
-// Each element's end-A lines in a part, told from their ids and where their
-// line feeds stand, which costs a small share of reading them; the reading
-// then checks the count.
+// The element of each end-A line of a part, told from its id and where the
+// line feeds stand, which costs a small share of reading the lines; the
+// reading then checks the count.
 void count_part(const std::string& path, part_state& part) {
   try {
     line_blocks file = open_part(path, part.range);
+    // A pair of lines as quorlan writes them is longer than its fields.
+    part.numbering.expect(
+        (part.range.end - part.range.begin) /
+        (summary_end_a_layout.length_after_ids() + summary_end_b_layout.length_after_ids()));
     std::string_view lines;
     std::int32_t element = 0;
     while (file.next_lines(lines)) {
       for (std::size_t length = 0; !lines.empty(); lines.remove_prefix(length)) {
-        if (!end_a_element_at(lines, length, element)) continue;
-        ++cases_of(part, element).uncounted;
-        ++part.counted;
+        if (end_a_element_at(lines, length, element)) part.numbering.count(element);
       }
     }
+    part.numbering.finish_count();
   } catch (const diagrams_failure&) {
-    part.numbering_holds = false;  // the reading meets the failure again, or the file as one part
+    // Left uncounted: the file is read as one part, which meets the failure again.
   }
-}
-
-// Each element's cases before each part, from the counts of the parts before
-// it, so that every part numbers its pairs as the whole file does. Returns
-// each element's count in the whole file, by shard.
-std::vector<id_table<std::uint32_t>> number_from_counts(std::vector<part_state>& parts,
-                                                        executor& jobs) {
-  std::vector<id_table<std::uint32_t>> totals(parts.front().elements.size());
-  jobs.run_parts(totals.size(), [&](std::size_t shard) {
-    id_table<std::uint32_t>& seen = totals[shard];
-    for (part_state& part : parts) {
-      for (auto& entry : part.elements[shard].slots()) {
-        if (!entry.used) continue;
-        std::uint32_t& total = seen[entry.id];
-        if (total == 0) ++part.new_elements[shard];
-        entry.value.numbered = total;
-        total += entry.value.uncounted;
-      }
-    }
-  });
-  return totals;
-}
-
-// The load case of an end-A line of `element`: its k-th pair in the file is case k.
-std::uint32_t number_pair(part_state& part, std::int32_t element) {
-  element_cases& cases = cases_of(part, element);
-  if (cases.uncounted == 0) part.numbering_holds = false;
-  --cases.uncounted;
-  ++part.numbered;
-  return ++cases.numbered;
 }
 
 // Reads a part whose pairs are numbered from the count; `members`, when
@@ -134,7 +80,7 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
           part.outcome.failure = part_failure{number, not_a_line_of(output_slot::beam_summary)};
           return;
         }
-        if (line.end == element_end::a) load_case = number_pair(part, line.element);
+        if (line.end == element_end::a) load_case = part.numbering.number(line.element);
         std::string problem = gatherer.add(line, load_case);
         if (!problem.empty()) {
           part.outcome.failure = part_failure{number, problem};
@@ -148,50 +94,24 @@ void gather_part(const std::string& path, part_state& part, results_gatherer& ga
   } catch (const diagrams_failure& failure) {
     part.outcome.failure = part_failure{0, failure.message};
   }
-  if (part.numbered != part.counted) part.numbering_holds = false;
 }
 
-// Each element's id, its sign bit flipped so that ids order as unsigned,
-// above its count, in the order of the ids. The ids of a model mostly run
-// without gaps, and are then put in their places in one pass rather than
-// sorted.
-std::vector<std::uint64_t> counts_by_id(std::vector<id_table<std::uint32_t>>& totals) {
-  std::vector<std::uint64_t> counts;
-  std::size_t elements = 0;
-  for (id_table<std::uint32_t>& shard : totals) elements += shard.size();
-  counts.reserve(elements);
-  std::uint32_t low = std::numeric_limits<std::uint32_t>::max();
-  std::uint32_t high = 0;
-  for (id_table<std::uint32_t>& shard : totals) {
-    for (const auto& entry : shard.slots()) {
-      if (!entry.used) continue;
-      std::uint32_t id = static_cast<std::uint32_t>(entry.id) ^ 0x80000000U;
-      counts.push_back(std::uint64_t{id} << 32 | entry.value);
-      low = std::min(low, id);
-      high = std::max(high, id);
-    }
+// Every element in the member table with its load cases, in the order of
+// the ids, which the table then keeps, before the parts fill it side by side.
+void count_members(const std::vector<std::vector<element_count>>& elements, member_table& members) {
+  std::size_t count = 0;
+  const element_count* lowest = nullptr;
+  const element_count* highest = nullptr;
+  for (const std::vector<element_count>& run : elements) {
+    if (run.empty()) continue;
+    count += run.size();
+    if (lowest == nullptr) lowest = &run.front();
+    highest = &run.back();
   }
-  if (!run_with_few_gaps(counts.size(), high - low)) {
-    std::sort(counts.begin(), counts.end());
-    return counts;
-  }
-  std::vector<std::uint64_t> places(high - low + 1);  // 0: no element; a count is never 0
-  for (std::uint64_t packed : counts) places[(packed >> 32) - low] = packed;
-  std::erase(places, 0);
-  return places;
-}
-
-// Every element in the member table with its load cases, before the parts
-// fill it side by side, in the order of the ids, which the table then keeps.
-void count_members(std::vector<id_table<std::uint32_t>>& totals, member_table& members) {
-  std::vector<std::uint64_t> counts = counts_by_id(totals);
-  auto id_of = [](std::uint64_t packed) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(packed >> 32) ^ 0x80000000U);
-  };
-  if (counts.empty()) return;
-  members.reserve(counts.size(), id_of(counts.front()), id_of(counts.back()));
-  for (std::uint64_t packed : counts) {
-    members.count_cases(id_of(packed), static_cast<std::uint32_t>(packed));
+  if (count == 0) return;
+  members.reserve(count, lowest->element, highest->element);
+  for (const std::vector<element_count>& run : elements) {
+    for (const element_count& each : run) members.count_cases(each.element, each.cases);
   }
 }
 
@@ -208,10 +128,16 @@ std::vector<part_state> parts_of(const std::string& path, std::uint64_t size, st
 }
 
 // The counted parts numbered as in the whole file, and every element in
-// `members`, when given.
-void number_parts(std::vector<part_state>& parts, executor& jobs, member_table* members) {
-  std::vector<id_table<std::uint32_t>> totals = number_from_counts(parts, jobs);
-  if (members != nullptr) count_members(totals, *members);
+// `members`, when given; none when they cannot be numbered.
+void number_counted(std::vector<part_state>& parts, executor& jobs, member_table* members) {
+  std::vector<part_numbering*> numberings;
+  for (part_state& part : parts) numberings.push_back(&part.numbering);
+  std::vector<std::vector<element_count>> elements;
+  if (!number_parts(numberings, jobs, elements)) {
+    parts.clear();
+    return;
+  }
+  if (members != nullptr) count_members(elements, *members);
 }
 
 // The counted and numbered parts read side by side. None when the reading
@@ -225,15 +151,13 @@ std::optional<std::vector<results_gatherer>> gather_in_parts(
   for (std::size_t i = 0; i < parts.size(); ++i) gatherers.emplace_back(grids, columns, plan, i);
   jobs.run_parts(parts.size(), [&](std::size_t i) {
     gather_part(path, parts[i], gatherers[i], members);
-    std::size_t new_elements = 0;
-    for (std::size_t shard : parts[i].new_elements) new_elements += shard;
-    gatherers[i].count_new_elements(new_elements);
+    gatherers[i].count_new_elements(parts[i].numbering.new_elements());
   });
   std::vector<const part_outcome*> outcomes;
   for (const part_state& part : parts) outcomes.push_back(&part.outcome);
   throw_first_failure(path, outcomes);
   for (const part_state& part : parts) {
-    if (!part.numbering_holds) return std::nullopt;
+    if (!part.numbering.holds()) return std::nullopt;
   }
   return gatherers;
 }
@@ -333,7 +257,7 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
   grids.check();
   jobs.run_parts(2, [&](std::size_t i) {
     if (i == 0) grids.make_index();
-    if (i == 1 && !counted.empty()) number_parts(counted, jobs, members);
+    if (i == 1 && !counted.empty()) number_counted(counted, jobs, members);
   });
   const grid_index& index = grids.index();
   grids_ahead room(jobs, index.rows.size());
