@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class envelope_reading {
   std::size_t parts() const { return parts_.size(); }
   // Reads part `i`; each part once, from any thread.
   void read_part(std::size_t i);
+  // Room for every line of a file of many parts, made from any thread beside
+  // the reading of the parts, so that lines() puts them together without
+  // waiting for fresh memory.
+  void make_room();
   // Once every part was read: throws diagrams_failure at the first line, in
   // file order, that is not one of absolute_values.out, or for a file that
   // could not be read.
@@ -38,8 +43,10 @@ class envelope_reading {
   };
 
   std::string path_;
+  std::uint64_t size_ = 0;
   bool whole_ = false;  // one part, read from the file's start to its end whatever its size
   std::vector<part> parts_;
+  std::vector<envelope_line> room_;
 };
 
 // Every line of the file at `path`, in order, read by the threads of `jobs`;

@@ -174,6 +174,10 @@ class grid_source {
   // The parts of absolute_values.out to read.
   std::size_t parts() const { return reading_ == nullptr ? 0 : reading_->parts(); }
   void read_part(std::size_t i) { reading_->read_part(i); }
+  // Beside the reading of the parts: room for their lines put together.
+  void make_room() {
+    if (reading_ != nullptr) reading_->make_room();
+  }
   // Once every part was read: throws the first failure of the reading.
   void check() const {
     if (reading_ != nullptr) reading_->check();
@@ -246,12 +250,15 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
   auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
   if (csv != nullptr || size == 0) count = 1;
   std::vector<part_state> counted = parts_of(path, size, count);
+  // The summary's parts take longest: they go first.
   std::size_t grid_parts = grids.parts();
-  jobs.run_parts(grid_parts + counted.size(), [&](std::size_t i) {
-    if (i < grid_parts) {
-      grids.read_part(i);
+  jobs.run_parts(counted.size() + grid_parts + 1, [&](std::size_t i) {
+    if (i < counted.size()) {
+      count_part(path, counted[i]);
+    } else if (i < counted.size() + grid_parts) {
+      grids.read_part(i - counted.size());
     } else {
-      count_part(path, counted[i - grid_parts]);
+      grids.make_room();
     }
   });
   grids.check();

@@ -41,6 +41,37 @@ TEST(EnvelopeFile, ReadsEveryLineInOrderWhateverTheNumberOfParts) {
   }
 }
 
+// Lines laid out by hand, shorter than quorlan writes them, so that the
+// room made for the parts' lines does not hold them all, or no room made:
+// every line comes all the same.
+TEST(EnvelopeFile, PutsThePartsTogetherWhateverTheRoomMade) {
+  executor jobs;
+  scratch_dir dir;
+  std::string text;
+  for (std::int32_t grid = 1; grid <= 30000; ++grid) {
+    text += std::to_string(grid % 10) + " " + std::to_string(grid % 7) + " 2 -3\n";
+  }
+  dir.write("absolute_values.out", text);
+  for (bool room : {true, false}) {
+    for (std::size_t parts : {2, 5, 16}) {
+      SCOPED_TRACE(::testing::Message() << parts << " parts, room " << room);
+      envelope_reading reading(jobs, dir.file("absolute_values.out"), parts);
+      if (room) reading.make_room();
+      for (std::size_t i = 0; i < reading.parts(); ++i) reading.read_part(i);
+      reading.check();
+      std::vector<envelope_line> lines = reading.lines();
+      ASSERT_EQ(lines.size(), 30000u);
+      for (std::int32_t grid = 1; grid <= 30000; ++grid) {
+        const envelope_line& line = lines[static_cast<std::size_t>(grid - 1)];
+        ASSERT_EQ(line.grid, grid % 10);
+        ASSERT_EQ(line.x, grid % 7);
+        ASSERT_EQ(line.bm1, 2);
+        ASSERT_EQ(line.shear1, -3);
+      }
+    }
+  }
+}
+
 // Two bad lines: the first, in the whole file's numbering, is named.
 TEST(EnvelopeFile, NamesTheFirstBadLineOfTheWholeFile) {
   executor jobs;
