@@ -20,8 +20,13 @@ struct id_span {
 
 }  // namespace
 
+void part_numbering::finish_count(std::size_t parts) {
+  counted_ = true;
+  auto distance = static_cast<std::uint64_t>(std::int64_t{highest_} - lowest_);
+  if (!elements_.empty() && run_with_few_gaps(elements_.size() * parts, distance)) count_cases();
+}
+
 void part_numbering::count_cases() {
-  if (elements_.empty()) return;
   cases_.assign(static_cast<std::size_t>(std::int64_t{highest_} - lowest_ + 1), 0);
   for (std::int32_t element : elements_) {
     ++cases_[static_cast<std::size_t>(std::int64_t{element} - lowest_)];
@@ -41,7 +46,11 @@ bool number_parts(const std::vector<part_numbering*>& parts, executor& jobs,
   }
   if (lines == 0) return true;
   if (!run_with_few_gaps(lines, static_cast<std::uint64_t>(ids.last - ids.first))) return false;
-  jobs.run_parts(parts.size(), [&](std::size_t i) { parts[i]->count_cases(); });
+  std::vector<part_numbering*> uncounted;
+  for (part_numbering* part : parts) {
+    if (part->cases_.empty() && !part->elements_.empty()) uncounted.push_back(part);
+  }
+  jobs.run_parts(uncounted.size(), [&](std::size_t i) { uncounted[i]->count_cases(); });
 
   // Each piece of the ids walks the parts in file order: an element's cases
   // in a part become those before it.

@@ -45,8 +45,11 @@ class part_numbering {
   }
   // Room for about `end_a_lines` lines to count.
   void expect(std::size_t end_a_lines) { elements_.reserve(end_a_lines); }
-  // The count went to the part's end: a part left uncounted is not numbered.
-  void finish_count() { counted_ = true; }
+  // The count went to the part's end, one of `parts`: each element's cases
+  // in the part are counted now, beside the other parts, unless its ids lie
+  // so far apart that they are better left to the numbering, which sees all
+  // the parts. A part left uncounted is not numbered.
+  void finish_count(std::size_t parts);
 
   // For the reading, once numbered: the load case of the part's next end-A
   // line, of `element`.

@@ -43,7 +43,7 @@ std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t si
 // The element of each end-A line of a part, told from its id and where the
 // line feeds stand, which costs a small share of reading the lines; the
 // reading then checks the count.
-void count_part(const std::string& path, part_state& part) {
+void count_part(const std::string& path, part_state& part, std::size_t parts) {
   try {
     line_blocks file = open_part(path, part.range);
     // A pair of lines as quorlan writes them is longer than its fields.
@@ -57,7 +57,7 @@ void count_part(const std::string& path, part_state& part) {
         if (end_a_element_at(lines, length, element)) part.numbering.count(element);
       }
     }
-    part.numbering.finish_count();
+    part.numbering.finish_count(parts);
   } catch (const diagrams_failure&) {
     // Left uncounted: the file is read as one part, which meets the failure again.
   }
@@ -250,15 +250,16 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
   auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
   if (csv != nullptr || size == 0) count = 1;
   std::vector<part_state> counted = parts_of(path, size, count);
-  // The summary's parts take longest: they go first.
+  // The summary's parts and the room for the grids' lines take longest:
+  // they go first.
   std::size_t grid_parts = grids.parts();
-  jobs.run_parts(counted.size() + grid_parts + 1, [&](std::size_t i) {
+  jobs.run_parts(counted.size() + 1 + grid_parts, [&](std::size_t i) {
     if (i < counted.size()) {
-      count_part(path, counted[i]);
-    } else if (i < counted.size() + grid_parts) {
-      grids.read_part(i - counted.size());
-    } else {
+      count_part(path, counted[i], counted.size());
+    } else if (i == counted.size()) {
       grids.make_room();
+    } else {
+      grids.read_part(i - counted.size() - 1);
     }
   });
   grids.check();

@@ -24,7 +24,7 @@ std::deque<part_numbering> counted(const parts_of_ids& parts) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     numberings[i].expect(parts[i].size() / 2);
     for (std::int32_t element : parts[i]) numberings[i].count(element);
-    numberings[i].finish_count();
+    numberings[i].finish_count(parts.size());
   }
   return numberings;
 }
@@ -138,13 +138,15 @@ TEST(PartNumbering, LeavesThePartsUnnumberedWhenTheyCannotBeNumbered) {
   std::vector<std::vector<element_count>> elements;
   std::deque<part_numbering> far_apart = counted({{1, 2, 3}, {1000000, 1, 2}});
   EXPECT_FALSE(number_parts(pointers(far_apart), jobs, elements));
+  std::deque<part_numbering> apart_from_one_another = counted({{1, 2, 3}, {1000000, 1000001}});
+  EXPECT_FALSE(number_parts(pointers(apart_from_one_another), jobs, elements));
   std::deque<part_numbering> extremes = counted(
       {{std::numeric_limits<std::int32_t>::min()}, {std::numeric_limits<std::int32_t>::max()}});
   EXPECT_FALSE(number_parts(pointers(extremes), jobs, elements));
 
   std::deque<part_numbering> uncounted(2);
   uncounted[0].count(1);
-  uncounted[0].finish_count();
+  uncounted[0].finish_count(2);
   uncounted[1].count(1);
   EXPECT_FALSE(number_parts(pointers(uncounted), jobs, elements));
 }
