@@ -28,18 +28,19 @@ envelope_reading::envelope_reading(const executor& jobs, const std::string& path
   auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
   size_ = size;
   whole_ = count == 1 || size == 0;
-  std::vector<part_range> ranges =
-      whole_ ? std::vector<part_range>(1)
-             : cut_at_lines(path, size, count, [](std::string_view) { return true; });
-  parts_.resize(ranges.size());
-  for (std::size_t i = 0; i < ranges.size(); ++i) parts_[i].range = ranges[i];
+  // A file that cannot be opened fails here, before the summary is looked at.
+  if (!whole_) line_blocks opened(path, 1);
+  parts_.resize(whole_ ? 1 : count);
 }
 
 void envelope_reading::read_part(std::size_t i) {
   part& read = parts_[i];
   try {
-    line_blocks file = whole_ ? open_whole(path_) : open_part(path_, read.range);
-    read.lines.reserve((read.range.end - read.range.begin) / shortest_line + 1);
+    part_range range = whole_ ? part_range{}
+                              : part_at_lines(path_, size_, parts_.size(), i,
+                                              [](std::string_view) { return true; });
+    line_blocks file = whole_ ? open_whole(path_) : open_part(path_, range);
+    read.lines.reserve((range.end - range.begin) / shortest_line + 1);
     std::string_view text;
     envelope_line line;
     while (file.next(text)) {

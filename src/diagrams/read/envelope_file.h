@@ -37,7 +37,6 @@ class envelope_reading {
 
  private:
   struct part {
-    part_range range;
     part_outcome outcome;
     std::vector<envelope_line> lines;
   };

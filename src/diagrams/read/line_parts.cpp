@@ -44,18 +44,17 @@ part_plan plan_parts(const executor& jobs, const std::string& path, std::size_t 
   return plan;
 }
 
-std::vector<part_range> cut_at_lines(const std::string& path, std::uint64_t size, std::size_t count,
-                                     const std::function<bool(std::string_view)>& begins) {
-  std::vector<std::uint64_t> starts = {0};
-  for (std::size_t i = 1; i < count; ++i) {
-    std::uint64_t start = part_start(path, size / count * i, size, begins);
-    if (start > starts.back() && start < size) starts.push_back(start);
-  }
-  std::vector<part_range> parts(starts.size());
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    parts[i] = {starts[i], i + 1 < starts.size() ? starts[i + 1] : size};
-  }
-  return parts;
+part_range part_at_lines(const std::string& path, std::uint64_t size, std::size_t count,
+                         std::size_t i, const std::function<bool(std::string_view)>& begins) {
+  auto start = [&](std::size_t part) {
+    if (part == 0) return std::uint64_t{0};
+    std::uint64_t share = size / count * part;
+    // A file of fewer bytes than parts is all in the first.
+    if (part >= count || share == 0) return size;
+    return part_start(path, share, size, begins);
+  };
+  std::uint64_t begin = start(i);
+  return {begin, std::max(begin, start(i + 1))};
 }
 
 line_blocks open_part(const std::string& path, const part_range& range) {

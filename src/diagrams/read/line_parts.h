@@ -46,11 +46,15 @@ struct part_plan {
 part_plan plan_parts(const executor& jobs, const std::string& path, std::size_t parts_asked,
                      std::uint64_t smallest_part);
 
-// At most `count` parts of about equal size of the `size` bytes of `path`,
-// each but the first beginning at a line for which `begins` holds, so that
-// no part begins where the lines that belong together would be split.
-std::vector<part_range> cut_at_lines(const std::string& path, std::uint64_t size, std::size_t count,
-                                     const std::function<bool(std::string_view)>& begins);
+// Part `i` of `count` parts of about equal size of the `size` bytes of
+// `path`: each but the first begins at the first line in or after its share
+// for which `begins` holds, so that no part begins where the lines that
+// belong together would be split, and ends where the next begins; a share
+// without such a line gives an empty part. Each part is found on its own,
+// by whichever thread reads it. Throws diagrams_failure when the file
+// cannot be read.
+part_range part_at_lines(const std::string& path, std::uint64_t size, std::size_t count,
+                         std::size_t i, const std::function<bool(std::string_view)>& begins);
 
 // The lines of `range`, read in large blocks.
 line_blocks open_part(const std::string& path, const part_range& range);

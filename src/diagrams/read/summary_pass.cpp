@@ -22,6 +22,7 @@ constexpr std::uint64_t smallest_part = std::uint64_t{8} << 20;
 
 struct part_state {
   part_range range;
+  bool cut = false;  // the range is found
   part_outcome outcome;
   part_numbering numbering;
 };
@@ -31,20 +32,16 @@ bool is_end_a_line(std::string_view text) {
   return read_summary_line(text, line) && line.end == element_end::a;
 }
 
-// The parts of the file, none beginning between the two lines of an element.
-std::vector<part_state> cut_into_parts(const std::string& path, std::uint64_t size,
-                                       std::size_t count) {
-  std::vector<part_range> ranges = cut_at_lines(path, size, count, is_end_a_line);
-  std::vector<part_state> parts(ranges.size());
-  for (std::size_t i = 0; i < ranges.size(); ++i) parts[i].range = ranges[i];
-  return parts;
-}
-
-// The element of each end-A line of a part, told from its id and where the
-// line feeds stand, which costs a small share of reading the lines; the
-// reading then checks the count.
-void count_part(const std::string& path, part_state& part, std::size_t parts) {
+// Part `i` of `parts` of the summary's `size` bytes, found, and the element
+// of each of its end-A lines, told from its id and where the line feeds
+// stand, which costs a small share of reading the lines; the reading then
+// checks the count.
+void count_part(const std::string& path, std::uint64_t size, std::vector<part_state>& parts,
+                std::size_t i) {
+  part_state& part = parts[i];
   try {
+    part.range = part_at_lines(path, size, parts.size(), i, is_end_a_line);
+    part.cut = true;
     line_blocks file = open_part(path, part.range);
     // A pair of lines as quorlan writes them is longer than its fields.
     part.numbering.expect(
@@ -57,7 +54,7 @@ void count_part(const std::string& path, part_state& part, std::size_t parts) {
         if (end_a_element_at(lines, length, element)) part.numbering.count(element);
       }
     }
-    part.numbering.finish_count(parts);
+    part.numbering.finish_count(parts.size());
   } catch (const diagrams_failure&) {
     // Left uncounted: the file is read as one part, which meets the failure again.
   }
@@ -115,16 +112,14 @@ void count_members(const std::vector<std::vector<element_count>>& elements, memb
   }
 }
 
-// The summary cut into `count` parts; none when it is to be read as one
-// part, or cannot be cut: the reading as one part then meets the failure
-// in its turn, after those of the grids.
-std::vector<part_state> parts_of(const std::string& path, std::uint64_t size, std::size_t count) {
-  if (count < 2) return {};
-  try {
-    return cut_into_parts(path, size, count);
-  } catch (const diagrams_failure&) {
-    return {};
-  }
+// Each part finds where it begins and ends as it is counted: a share of the
+// file that holds no end-A line gives an empty part, which is left out, so
+// that the parts are those of any other cut. A part that could not be cut
+// stays, uncounted: the file is then read as one part, which meets the
+// failure in its turn, after those of the grids.
+void drop_empty_parts(std::vector<part_state>& parts) {
+  std::erase_if(
+      parts, [](const part_state& part) { return part.cut && part.range.begin == part.range.end; });
 }
 
 // The counted parts numbered as in the whole file, and every element in
@@ -247,21 +242,22 @@ results_overview read_with_grids(executor& jobs, const std::string& path, grid_s
                                  std::size_t columns, csv_table* csv, std::size_t parts_asked,
                                  const std::vector<load_combination>& combinations,
                                  member_table* members) {
-  auto [size, count] = plan_parts(jobs, path, parts_asked, smallest_part);
-  if (csv != nullptr || size == 0) count = 1;
-  std::vector<part_state> counted = parts_of(path, size, count);
+  part_plan cut = plan_parts(jobs, path, parts_asked, smallest_part);
+  if (csv != nullptr || cut.size == 0) cut.count = 1;
+  std::vector<part_state> counted(cut.count < 2 ? 0 : cut.count);
   // The summary's parts and the room for the grids' lines take longest:
   // they go first.
   std::size_t grid_parts = grids.parts();
   jobs.run_parts(counted.size() + 1 + grid_parts, [&](std::size_t i) {
     if (i < counted.size()) {
-      count_part(path, counted[i], counted.size());
+      count_part(path, cut.size, counted, i);
     } else if (i == counted.size()) {
       grids.make_room();
     } else {
       grids.read_part(i - counted.size() - 1);
     }
   });
+  drop_empty_parts(counted);
   grids.check();
   jobs.run_parts(2, [&](std::size_t i) {
     if (i == 0) grids.make_index();
