@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <unordered_map>
 
@@ -147,6 +148,25 @@ void put_in_segments(structure_layout& layout, std::vector<members_run>& runs) {
   });
 }
 
+void find_runs(structure_layout& layout) {
+  for (view_segment& segment : layout.segments) {
+    segment.first_run = layout.runs.size();
+    for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
+      const segment_member& on = layout.member_list[k];
+      if (layout.runs.size() > segment.first_run) {
+        member_run& last = layout.runs.back();
+        if (last.first + last.count == on.member && last.reversed == on.reversed &&
+            last.at_end == on.at_end) {
+          ++last.count;
+          continue;
+        }
+      }
+      layout.runs.push_back({on.member, 1, on.reversed, static_cast<std::int8_t>(on.at_end)});
+    }
+    segment.run_count = layout.runs.size() - segment.first_run;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -276,6 +296,7 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
     layout.members_drawn += run.met_within.size();
   }
   put_in_segments(layout, runs);
+  find_runs(layout);
   return layout;
 }
 
@@ -290,42 +311,120 @@ member_values values_of(std::span<const member> members, const member_forces& fo
   return values;
 }
 
+namespace {
+
+constexpr float no_low = std::numeric_limits<float>::infinity();
+
+// The smallest and largest of some values; `low` above `high` for none.
+struct value_range {
+  float low = no_low;
+  float high = -no_low;
+
+  void widen(const value_range& other) {
+    low = std::min(low, other.low);
+    high = std::max(high, other.high);
+  }
+  value_range negated() const { return {-high, -low}; }
+};
+
+// The finite values of a run's members that hold `held`, at ends A and B.
+std::array<value_range, 2> run_values(const member_run& run, const member_values& values,
+                                      std::uint32_t held, const std::array<float, 2>* row) {
+  // Without branches: a value left out becomes one no range takes.
+  float low_a = no_low, high_a = -no_low, low_b = no_low, high_b = -no_low;
+  for (std::uint32_t m = run.first; m < run.first + run.count; ++m) {
+    bool holds = (values.held[m] & held) != 0;
+    float a = row[m][0];
+    float b = row[m][1];
+    bool keep_a = holds && std::isfinite(a);
+    bool keep_b = holds && std::isfinite(b);
+    low_a = keep_a && a < low_a ? a : low_a;
+    high_a = keep_a && a > high_a ? a : high_a;
+    low_b = keep_b && b < low_b ? b : low_b;
+    high_b = keep_b && b > high_b ? b : high_b;
+  }
+  return {value_range{low_a, high_a}, value_range{low_b, high_b}};
+}
+
+// Raises `extreme` to `value` when it is beyond (`sign` 1: above, -1:
+// below) the one held: met first on segment `s`.
+void raise_extreme(extreme_end& extreme, float value, double sign, std::size_t s) {
+  if (!std::isfinite(value)) return;
+  if (extreme.found && !(sign * value > sign * extreme.value)) return;
+  extreme.value = value;
+  extreme.segment = s;
+  extreme.found = true;
+}
+
+// The first member end on the extreme's segment to hold its value.
+void find_extreme_end(const structure_layout& layout, const member_values& values,
+                      std::uint32_t number, extreme_end& extreme) {
+  if (!extreme.found) return;
+  const view_segment& segment = layout.segments[extreme.segment];
+  for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
+    const segment_member& on = layout.member_list[k];
+    if (!values.has(on.member, number)) continue;
+    for (element_end end : {element_end::a, element_end::b}) {
+      float value = values.value(on.member, number, end);
+      if (std::isfinite(value) && value == extreme.value) {
+        extreme = {value, extreme.segment, on, end, true};
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 segment_ordinates ordinates_and_extremes(const structure_layout& layout, std::size_t s,
                                          const member_values& values, std::uint32_t number,
                                          double pixels_per_value, value_extremes& extremes) {
   const view_segment& segment = layout.segments[s];
-  // Locals held in registers: the ends' ordinates, not arrays indexed by end.
-  double low_0 = 0, low_1 = 0, high_0 = 0, high_1 = 0;
-  value_extremes found = extremes;
   const std::uint32_t held = std::uint32_t{1} << (number - 1);
   const std::array<float, 2>* row = values.rows[number - 1];
-  bool merged = segment.count > 1;
-  for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
-    const segment_member& on = layout.member_list[k];
-    if ((values.held[on.member] & held) == 0) continue;
-    const std::array<float, 2>& ends = row[on.member];
-    for (element_end end : {element_end::a, element_end::b}) {
-      double value = ends[end == element_end::a ? 0 : 1];
-      bool finite = std::isfinite(value);
-      if (finite) {
-        if (!found[0].found || value > found[0].value) found[0] = {value, s, on, end, true};
-        if (!found[1].found || value < found[1].value) found[1] = {value, s, on, end, true};
-      }
-      double ordinate = finite ? side_on_segment(on) * value * pixels_per_value : 0;
-      bool first = end_on_segment(on, end) == 0;
-      if (!merged) {
-        (first ? high_0 : high_1) = ordinate;
-      } else if (first) {
-        low_0 = std::min(low_0, ordinate);
-        high_0 = std::max(high_0, ordinate);
-      } else {
-        low_1 = std::min(low_1, ordinate);
-        high_1 = std::max(high_1, ordinate);
-      }
+  // The values at the segment's ends, each as it stands on the segment;
+  // and the values themselves.
+  std::array<value_range, 2> at;
+  value_range met;
+  for (std::size_t r = segment.first_run; r < segment.first_run + segment.run_count; ++r) {
+    const member_run& run = layout.runs[r];
+    auto [a, b] = run_values(run, values, held, row);
+    met.widen(a);
+    met.widen(b);
+    if (run.at_end >= 0) {
+      at[static_cast<std::size_t>(run.at_end)].widen(a);
+      at[static_cast<std::size_t>(run.at_end)].widen(b);
+    } else if (run.reversed) {
+      at[0].widen(b.negated());
+      at[1].widen(a.negated());
+    } else {
+      at[0].widen(a);
+      at[1].widen(b);
     }
   }
-  extremes = found;
-  return {{low_0, low_1}, {high_0, high_1}};
+  raise_extreme(extremes[0], met.high, 1, s);
+  raise_extreme(extremes[1], met.low, -1, s);
+  // Scaling by a positive factor keeps the order of the values. Merged
+  // members' fill covers 0 too; a member alone stands from 0 to its values.
+  segment_ordinates ordinates;
+  bool merged = segment.count > 1;
+  for (std::size_t end = 0; end < 2; ++end) {
+    if (at[end].low > at[end].high) continue;
+    double low = at[end].low * pixels_per_value;
+    double high = at[end].high * pixels_per_value;
+    if (!merged) {
+      ordinates.high[end] = high;
+      continue;
+    }
+    if (low < 0) ordinates.low[end] = low;
+    if (high > 0) ordinates.high[end] = high;
+  }
+  return ordinates;
+}
+
+void find_extreme_ends(const structure_layout& layout, const member_values& values,
+                       std::uint32_t number, value_extremes& extremes) {
+  for (extreme_end& extreme : extremes) find_extreme_end(layout, values, number, extreme);
 }
 
 }  // namespace quorlan

@@ -23,6 +23,8 @@ struct view_segment {
   std::array<long, 4> pixels{};  // x1 y1 x2 y2, y downwards; the first end the smaller
   std::size_t first = 0;         // its members: member_list[first, first + count)
   std::size_t count = 0;
+  std::size_t first_run = 0;  // the same members as runs[first_run, first_run + run_count)
+  std::size_t run_count = 0;
 };
 
 // A member on a segment: its place in the member list, and whether its end
@@ -47,12 +49,23 @@ inline std::size_t end_on_segment(const segment_member& on, element_end end) {
 // the other way along the segment, they change sides.
 inline double side_on_segment(const segment_member& on) { return on.reversed ? -1 : 1; }
 
+// Members next to one another in the member list that are next to one
+// another in the members too, and stand on their segment alike: the
+// diagrams sweep each run's values as one block of memory.
+struct member_run {
+  std::uint32_t first = 0;  // members[first, first + count)
+  std::uint32_t count = 0;
+  bool reversed = false;
+  std::int8_t at_end = -1;
+};
+
 struct structure_layout {
   view_kind view = view_kind::xz;
   long width = 0;  // of the view in pixels
   long height = 0;
   std::vector<view_segment> segments;  // in the order of their first members
   std::vector<segment_member> member_list;
+  std::vector<member_run> runs;
   std::size_t members_drawn = 0;  // members with two finite ends on a segment
   std::size_t too_short = 0;      // members within one pixel where no segment ends
   double ordinate_pixels = 0;     // the largest ordinate: a tenth of the model's size
@@ -92,7 +105,8 @@ member_values values_of(std::span<const member> members, const member_forces& fo
                         std::size_t quantity);
 
 // The member end that holds an extreme finite value, the first of equal ones
-// in the order of the segments and their members.
+// in the order of the segments and their members. While the segments are
+// swept only the value and the first segment to hold it are known.
 struct extreme_end {
   double value = 0;
   std::size_t segment = 0;
@@ -104,11 +118,16 @@ struct extreme_end {
 // The largest and the smallest value met so far.
 using value_extremes = std::array<extreme_end, 2>;
 
-// The ordinates on segment `s` of `layout`, which also raises `extremes` by
-// the values of its members, read once for both. `number`: the slot of the
-// case or combination, from 1.
+// The ordinates on segment `s` of `layout`, which also raises the values of
+// `extremes` by those of its members, read once for both. `number`: the
+// slot of the case or combination, from 1.
 segment_ordinates ordinates_and_extremes(const structure_layout& layout, std::size_t s,
                                          const member_values& values, std::uint32_t number,
                                          double pixels_per_value, value_extremes& extremes);
+
+// Once every segment is swept: the member end of each extreme, the first on
+// its segment to hold its value.
+void find_extreme_ends(const structure_layout& layout, const member_values& values,
+                       std::uint32_t number, value_extremes& extremes);
 
 }  // namespace quorlan

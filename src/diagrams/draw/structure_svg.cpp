@@ -188,6 +188,7 @@ void append_group(std::string& out, const structure_layout& layout,
     }
     out += "\"/>";
   }
+  find_extreme_ends(layout, values, number, held);
   std::array<extreme, 2> extremes = {placed(held[0], layout, normals, scale),
                                      placed(held[1], layout, normals, scale)};
   for (const extreme& each : extremes) {

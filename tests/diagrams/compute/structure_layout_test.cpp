@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,9 @@ TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
             (std::array<long, 4>{std::lround(left), level, std::lround(left + 10 * scale), level}));
   // The ordinates at 2 pixels a unit: from 0 to each end's value.
   value_extremes extremes;
-  segment_ordinates at =
-      ordinates_and_extremes(layout, 0, values_of(beam.members, beam.forces, bm1), 1, 2, extremes);
+  member_values values = values_of(beam.members, beam.forces, bm1);
+  segment_ordinates at = ordinates_and_extremes(layout, 0, values, 1, 2, extremes);
+  find_extreme_ends(layout, values, 1, extremes);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, 0}));
   EXPECT_EQ(at.high, (std::array<double, 2>{10, -20}));
   EXPECT_EQ(extremes[0].value, 5);
@@ -67,8 +70,9 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
   // and 4 at the second end: 7, 1, 1 and -8. The fill covers them all, and 0.
   // The largest, 7, is member 3's at its end A; the smallest member 4's at B.
   value_extremes extremes;
-  segment_ordinates at = ordinates_and_extremes(
-      layout, 0, values_of(members.members, members.forces, bm1), 1, 1, extremes);
+  member_values values = values_of(members.members, members.forces, bm1);
+  segment_ordinates at = ordinates_and_extremes(layout, 0, values, 1, 1, extremes);
+  find_extreme_ends(layout, values, 1, extremes);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, -8}));
   EXPECT_EQ(at.high, (std::array<double, 2>{4, 7}));
   EXPECT_EQ(extremes[0].value, 7);
@@ -166,6 +170,129 @@ TEST(StructureLayout, LaysOutTheSameOnAnExecutor) {
       EXPECT_EQ(beside.member_list[k].member, alone.member_list[k].member);
       EXPECT_EQ(beside.member_list[k].reversed, alone.member_list[k].reversed);
       EXPECT_EQ(beside.member_list[k].at_end, alone.member_list[k].at_end);
+    }
+  }
+}
+
+// The ordinates and extremes of a segment found member by member, in the
+// order of the member list: what the sweep by runs must give.
+segment_ordinates ordinates_one_by_one(const structure_layout& layout, std::size_t s,
+                                       const member_values& values, std::uint32_t number,
+                                       double pixels_per_value, value_extremes& found) {
+  const view_segment& segment = layout.segments[s];
+  segment_ordinates at;
+  bool merged = segment.count > 1;
+  for (std::size_t k = segment.first; k < segment.first + segment.count; ++k) {
+    const segment_member& on = layout.member_list[k];
+    if (!values.has(on.member, number)) continue;
+    for (element_end end : {element_end::a, element_end::b}) {
+      double value = values.value(on.member, number, end);
+      bool finite = std::isfinite(value);
+      if (finite) {
+        if (!found[0].found || value > found[0].value) found[0] = {value, s, on, end, true};
+        if (!found[1].found || value < found[1].value) found[1] = {value, s, on, end, true};
+      }
+      double ordinate = finite ? side_on_segment(on) * value * pixels_per_value : 0;
+      std::size_t i = end_on_segment(on, end);
+      if (!merged) {
+        at.high[i] = ordinate;
+      } else {
+        at.low[i] = std::min(at.low[i], ordinate);
+        at.high[i] = std::max(at.high[i], ordinate);
+      }
+    }
+  }
+  return at;
+}
+
+// Members along a beam of 12 spans in a random order, some the other way,
+// some within a pixel at a span's end or away from it, with few distinct
+// values (ties), some not finite, and cases held at random.
+testing::test_structure random_members(std::mt19937& random, std::size_t count) {
+  const std::array<float, 9> kept = {0.0f, -0.0f, 1.5f, -1.5f, 2.0f, -3.25f, 7.0f, -7.0f, 0.5f};
+  const float not_finite[] = {std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  auto value = [&]() {
+    std::uint32_t pick = random() % 20;
+    if (pick < 2) return not_finite[random() % 3];
+    return kept[random() % kept.size()];
+  };
+  testing::test_structure made;
+  // Runs of members on one span, as a mesh gives them.
+  double span = 0;
+  int kind = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (random() % 6 == 0) {
+      span = static_cast<double>(random() % 12);
+      kind = static_cast<int>(random() % 8);
+    }
+    auto element = static_cast<std::int32_t>(i + 1);
+    member each;
+    if (kind < 4) {
+      each = testing::make_member(element, 1, {span, 0, 0}, 2, {span + 1, 0, 0});
+    } else if (kind < 6) {
+      each = testing::make_member(element, 2, {span + 1, 0, 0}, 1, {span, 0, 0});
+    } else if (kind == 6) {
+      each = testing::make_member(element, 1, {span, 0, 0}, 3, {span, 0, 1e-6});
+    } else {
+      each = testing::make_member(element, 4, {span + 0.5, 0, 3}, 5, {span + 0.5, 0, 3 + 1e-6});
+    }
+    each.cases = static_cast<std::uint32_t>(random() % 4);
+    each.combined = random() % 3 == 0 ? 1U << 4 : 0;
+    made.add(each);
+    for (std::uint32_t number : {1U, 2U, 5U}) {
+      made.set(made.members.size() - 1, number, shear2, value(), value());
+    }
+  }
+  return made;
+}
+
+void expect_same_extreme(const extreme_end& swept, const extreme_end& expected) {
+  ASSERT_EQ(swept.found, expected.found);
+  if (!expected.found) return;
+  EXPECT_EQ(swept.value, expected.value);
+  EXPECT_EQ(std::signbit(swept.value), std::signbit(expected.value));
+  EXPECT_EQ(swept.segment, expected.segment);
+  EXPECT_EQ(swept.on.member, expected.on.member);
+  EXPECT_EQ(swept.end, expected.end);
+}
+
+TEST(StructureLayout, SweepsEachSegmentsRunsAsItsMembersOneByOne) {
+  std::mt19937 random(7);
+  for (std::size_t trial = 0; trial < 60; ++trial) {
+    testing::test_structure made = random_members(random, 1 + random() % 3000);
+    structure_layout layout = lay_out_structure(made.members, view_kind::xz, 1000, 600);
+    // The runs cover the member list, segment by segment, in its order.
+    std::size_t k = 0;
+    for (const view_segment& segment : layout.segments) {
+      ASSERT_EQ(k, segment.first);
+      for (std::size_t r = segment.first_run; r < segment.first_run + segment.run_count; ++r) {
+        const member_run& run = layout.runs[r];
+        for (std::uint32_t m = run.first; m < run.first + run.count; ++m, ++k) {
+          ASSERT_EQ(layout.member_list[k].member, m);
+          ASSERT_EQ(layout.member_list[k].reversed, run.reversed);
+          ASSERT_EQ(layout.member_list[k].at_end, run.at_end);
+        }
+      }
+      ASSERT_EQ(k, segment.first + segment.count);
+    }
+    member_values values = values_of(made.members, made.forces, shear2);
+    for (std::uint32_t number : {1U, 2U, 3U, 5U}) {
+      for (double scale : {1.0, 0.37, 0.0, 1e38}) {
+        value_extremes swept;
+        value_extremes expected;
+        for (std::size_t s = 0; s < layout.segments.size(); ++s) {
+          segment_ordinates at = ordinates_and_extremes(layout, s, values, number, scale, swept);
+          segment_ordinates one_by_one =
+              ordinates_one_by_one(layout, s, values, number, scale, expected);
+          EXPECT_EQ(at.low, one_by_one.low) << trial << " " << number << " " << s;
+          EXPECT_EQ(at.high, one_by_one.high) << trial << " " << number << " " << s;
+        }
+        find_extreme_ends(layout, values, number, swept);
+        expect_same_extreme(swept[0], expected[0]);
+        expect_same_extreme(swept[1], expected[1]);
+      }
     }
   }
 }
