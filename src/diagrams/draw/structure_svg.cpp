@@ -1,10 +1,12 @@
 #include "diagrams/draw/structure_svg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <span>
 
 #include "concurrency/run_each.h"
+#include "diagrams/compute/pixel_rounding.h"
 #include "diagrams/compute/structure_layout.h"
 #include "diagrams/draw/page_text.h"
 #include "diagrams/draw/page_theme.h"
@@ -66,18 +68,30 @@ std::array<point, 4> fill_corners(const view_segment& segment, point normal,
           off(second, normal, at.high[1]), off(first, normal, at.high[0])};
 }
 
+// A long takes at most 20 characters.
+constexpr std::size_t long_chars = 20;
+
+char* write_long(char* at, long value) { return std::to_chars(at, at + long_chars, value).ptr; }
+
+// Written into a buffer of its own and appended once: the groups write
+// hundreds of thousands of them.
 void append_polygon(std::string& out, const std::array<point, 4>& corners) {
-  long x = std::lround(corners[0].x);
-  long y = std::lround(corners[0].y);
-  append_all(out, "M", x, " ", y);
-  for (std::size_t i = 1; i < corners.size(); ++i) {
-    long next_x = std::lround(corners[i].x);
-    long next_y = std::lround(corners[i].y);
-    append_all(out, "l", next_x - x, " ", next_y - y);
+  char text[4 * (2 + 2 * long_chars) + 1];
+  char* at = text;
+  long x = 0;
+  long y = 0;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    long next_x = round_to_pixel(corners[i].x);
+    long next_y = round_to_pixel(corners[i].y);
+    *at++ = i == 0 ? 'M' : 'l';
+    at = write_long(at, next_x - x);
+    *at++ = ' ';
+    at = write_long(at, next_y - y);
     x = next_x;
     y = next_y;
   }
-  out += 'z';
+  *at++ = 'z';
+  out.append(text, at);
 }
 
 void append_line(std::string& out, const view_segment& segment) {
