@@ -279,19 +279,22 @@ class drawn_beside {
 // notes about the views.
 constexpr std::size_t room_slack = 1 << 16;
 
+// Members enough that the structure views take about all the bytes they
+// are given.
+constexpr std::size_t many_members = 10'000;
+
 // With workers, memory for the whole page is written once beside the
 // structure views' drawing: putting the pieces together in new memory would
 // take longer than in memory that was written before. Only for a page whose
-// rest (`used`) takes half its aim, as the views then fill it to about its
-// aim, so that the room is not much more than the page.
+// rest (`used`) takes half its aim, or whose views are of many members, as
+// the views then fill it to about its aim, so that the room is not much
+// more than the page.
 void make_room_beside(std::optional<drawn_beside>& made, std::string& room, executor* jobs,
-                      std::size_t used) {
-  if (jobs == nullptr || !jobs->has_workers() || used < page_aim / 2) return;
+                      std::size_t used, std::size_t members) {
+  if (jobs == nullptr || !jobs->has_workers()) return;
+  if (used < page_aim / 2 && members < many_members) return;
   std::size_t bytes = std::max(used, page_aim) + room_slack;
-  made.emplace(jobs, "quorlan-page", [&room, bytes] {
-    room.resize(bytes);
-    room.clear();
-  });
+  made.emplace(jobs, "quorlan-page", [&room, bytes] { room.resize(bytes); });
 }
 
 }  // namespace
@@ -325,7 +328,7 @@ std::string make_page(const results_overview& overview, const page_source& sourc
             lay_out_views(structure->members, structure->forces, structure->views, options.jobs));
       });
     }
-    std::string& structure_views = page.add();
+    page_pieces& structure_views = page.add_pieces();
     append_case_choice(page.add(), overview);
     // The envelope tables come last, each sorting every grid.
     std::array<std::string, envelope_count> tables;
@@ -345,14 +348,14 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     append_disagreements(page.add(), overview);
     for (std::size_t envelope = 0; envelope < envelope_count; ++envelope) {
       drawn_tables[envelope]->wait();
-      page.add(tables[envelope]);
+      page.take(std::move(tables[envelope]));
     }
     if (structure != nullptr) {
       layouts->wait();
       std::size_t used = page.bytes() + page_script.size() + structure_script.size();
-      make_room_beside(room_made, room, options.jobs, used);
-      append_structure_views(structure_views, *views, structure->members, overview.cases,
-                             page_aim > used ? page_aim - used : 0, options.jobs);
+      make_room_beside(room_made, room, options.jobs, used, structure->members.size());
+      add_structure_views(structure_views, *views, structure->members, overview.cases,
+                          page_aim > used ? page_aim - used : 0, options.jobs);
     }
   }
   // page.js: hovering names the point nearest the pointer (within 12 pixels)
@@ -364,7 +367,7 @@ std::string make_page(const results_overview& overview, const page_source& sourc
   if (options.structure != nullptr && overview.force_lines > 0) tail += structure_script;
   tail += "</script>\n</body></html>\n";
   if (room_made) room_made->wait();
-  return page.joined(std::move(room));
+  return page.joined(std::move(room), options.jobs);
 }
 
 }  // namespace quorlan

@@ -306,9 +306,9 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
   return out;
 }
 
-void append_structure_views(std::string& page, const laid_out_views& laid_out,
-                            std::span<const member> members, const load_case_table& case_names,
-                            std::size_t bytes, executor* jobs) {
+void add_structure_views(page_pieces& pieces, const laid_out_views& laid_out,
+                         std::span<const member> members, const load_case_table& case_names,
+                         std::size_t bytes, executor* jobs) {
   // The members hold the cases and combinations with a colour, one a slot.
   std::array<std::uint32_t, curve_slots> numbers =
       slot_cases(case_names, curve_slot_map(case_names.count() - case_names.file_cases()));
@@ -323,7 +323,7 @@ void append_structure_views(std::string& page, const laid_out_views& laid_out,
   for (const structure_layout& layout : layouts) segments += layout.segments.size();
   std::size_t groups = std::max<std::size_t>(1, drawn_cases * diagram_count);
   group_budget budget = budget_for(segments, groups, layouts.size(), bytes);
-  page += "<section class=\"structure-views\"><h2>Structure</h2>";
+  std::string& page = pieces.add("<section class=\"structure-views\"><h2>Structure</h2>");
   page += "<div class=\"picker\" role=\"group\" aria-label=\"diagram\">";
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     append_all(page, "<button type=\"button\" data-show-quantity=\"", quantity_name(quantity),
@@ -359,28 +359,34 @@ void append_structure_views(std::string& page, const laid_out_views& laid_out,
                  case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
                  quantity == 0 && i == 0);
   });
+  // The groups and lines are most of the page: moved into it, not copied.
   for (std::size_t i = 0; i < layouts.size(); ++i) {
     const structure_layout& layout = layouts[i];
-    append_all(page, "<svg class=\"structure", i < laid_out.shown ? "" : " hidden",
+    append_all(pieces.add(), "<svg class=\"structure", i < laid_out.shown ? "" : " hidden",
                "\" data-view=\"", view_name(layout.view), "\" width=\"", layout.width,
                "\" height=\"", layout.height, "\" viewBox=\"0 0 ", layout.width, " ", layout.height,
                "\" role=\"img\" aria-label=\"the structure in ", view_name(layout.view),
                "\"><text class=\"view-name\" x=\"", layout.width - 8,
                "\" y=\"16\" text-anchor=\"end\">", view_name(layout.view), "</text>");
-    for (std::size_t g = i * per_view; g < (i + 1) * per_view; ++g) page += drawn_groups[g];
-    append_all(page, drawn_members[i], "</svg>");
+    for (std::size_t g = i * per_view; g < (i + 1) * per_view; ++g) {
+      pieces.take(std::move(drawn_groups[g]));
+    }
+    pieces.take(std::move(drawn_members[i]));
+    pieces.add("</svg>");
   }
-  page += "</div>";
-  append_note(page, std::span(layouts).first(laid_out.shown), budget);
-  page += "</section>\n";
+  std::string& end = pieces.add("</div>");
+  append_note(end, std::span(layouts).first(laid_out.shown), budget);
+  end += "</section>\n";
 }
 
 void append_structure_views(std::string& page, std::span<const member> members,
                             const member_forces& forces, const load_case_table& cases,
                             const std::vector<view_kind>& views, std::size_t bytes,
                             executor* jobs) {
-  append_structure_views(page, lay_out_views(members, forces, views, jobs), members, cases, bytes,
-                         jobs);
+  page_pieces pieces;
+  add_structure_views(pieces, lay_out_views(members, forces, views, jobs), members, cases, bytes,
+                      jobs);
+  page += pieces.joined();
 }
 
 }  // namespace quorlan

@@ -19,6 +19,7 @@
 #include "diagrams/compute/member_table.h"
 #include "diagrams/compute/structure_layout.h"
 #include "diagrams/compute/view_plane.h"
+#include "diagrams/draw/page_pieces.h"
 
 namespace quorlan {
 
@@ -40,12 +41,13 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
 // The load cases drawn are the first ten of `cases`, by their labels (the
 // page's case selector shows one); `bytes`: about the most the views may
 // take, which decides how many members are drawn one by one or filled; with
-// `jobs`, the load cases' diagrams are drawn side by side.
-void append_structure_views(std::string& page, const laid_out_views& views,
-                            std::span<const member> members, const load_case_table& cases,
-                            std::size_t bytes, executor* jobs = nullptr);
+// `jobs`, the load cases' diagrams are drawn side by side. Added to `page`
+// as pieces, the diagrams moved in rather than copied.
+void add_structure_views(page_pieces& page, const laid_out_views& views,
+                         std::span<const member> members, const load_case_table& cases,
+                         std::size_t bytes, executor* jobs = nullptr);
 
-// Both of the above.
+// Both of the above, appended to `page`.
 void append_structure_views(std::string& page, std::span<const member> members,
                             const member_forces& forces, const load_case_table& cases,
                             const std::vector<view_kind>& views, std::size_t bytes,
