@@ -36,23 +36,6 @@ void member_rows::make_room(std::size_t count) {
   block_ = std::move(grown);
 }
 
-std::array<double, diagram_count> largest_magnitudes(std::span<const member> members,
-                                                     const member_forces& forces) {
-  std::array<double, diagram_count> largest{};
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    for (std::uint32_t number = 1; number <= member_cases; ++number) {
-      if (!members[m].holds(number)) continue;
-      for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-        for (float value : forces.row(quantity, number)[m]) {
-          if (std::isfinite(value))
-            largest[quantity] = std::max<double>(largest[quantity], std::fabs(value));
-        }
-      }
-    }
-  }
-  return largest;
-}
-
 std::size_t member_table::of(std::int32_t element) {
   std::uint32_t& at = index_[element];
   if (at == 0) {

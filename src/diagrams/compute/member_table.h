@@ -116,10 +116,6 @@ class member_forces {
   std::array<zeroed_block<std::array<float, 2>>, diagram_count> blocks_;
 };
 
-// The largest finite |value| of each quantity over the members' ends and cases.
-std::array<double, diagram_count> largest_magnitudes(std::span<const member> members,
-                                                     const member_forces& forces);
-
 // Filled in one of two ways: line by line with add(), or, when parts of the
 // summary are read side by side, with every element's count of load cases
 // first (count_cases()) and then fill() from any number of threads, each

@@ -1,8 +1,10 @@
 #include "diagrams/compute/structure_layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -14,7 +16,10 @@ namespace quorlan {
 namespace {
 
 constexpr double ordinate_share = 0.1;  // of the model's size
-constexpr long frame_pixels = 24;       // around the model and its ordinates, for labels
+
+// Whether a float's bits are of a finite value.
+bool finite_bits(std::int32_t bits) { return (bits & 0x7f800000) != 0x7f800000; }
+constexpr long frame_pixels = 24;  // around the model and its ordinates, for labels
 
 bool finite_end(const member_end& end) {
   return std::isfinite(end.position[0]) && std::isfinite(end.position[1]) &&
@@ -76,28 +81,20 @@ namespace {
 // finds is put together in the runs' order, as if met one after another.
 constexpr std::size_t run_members = 8192;
 
-struct view_bounds {
-  double low_u = 0, high_u = 0, low_v = 0, high_v = 0;
-  bool any = false;
-
-  // Only a smaller or larger value replaces the one held, so that bounds
-  // joined in order are those met in one sweep.
-  void widen(double low_at_u, double high_at_u, double low_at_v, double high_at_v) {
-    low_u = any ? std::min(low_u, low_at_u) : low_at_u;
-    high_u = any ? std::max(high_u, high_at_u) : high_at_u;
-    low_v = any ? std::min(low_v, low_at_v) : low_at_v;
-    high_v = any ? std::max(high_v, high_at_v) : high_at_v;
-    any = true;
-  }
-};
-
-view_bounds bounds_of(std::span<const member> members, view_kind view) {
-  view_bounds bounds;
-  for (const member& each : members) {
+// The members from `first` of one run: their held slots into `held`, and
+// the bounds in each view.
+std::array<view_bounds, view_count> sweep_run(std::span<const member> members, std::size_t first,
+                                              std::size_t count, std::vector<std::uint32_t>& held) {
+  std::array<view_bounds, view_count> bounds;
+  for (std::size_t m = first; m < first + count; ++m) {
+    const member& each = members[m];
+    held[m] = each.held_slots();
     if (!drawable(each)) continue;
     for (const member_end* end : {&each.a, &each.b}) {
-      auto [u, v] = project(view, end->position);
-      bounds.widen(u, u, v, v);
+      for (std::size_t view = 0; view < view_count; ++view) {
+        auto [u, v] = project(static_cast<view_kind>(view), end->position);
+        bounds[view].widen(u, u, v, v);
+      }
     }
   }
   return bounds;
@@ -249,8 +246,35 @@ void place_within_pixel(members_run& run, segment_ends ends) {
 
 }  // namespace
 
+void view_bounds::widen(double low_at_u, double high_at_u, double low_at_v, double high_at_v) {
+  low_u = any ? std::min(low_u, low_at_u) : low_at_u;
+  high_u = any ? std::max(high_u, high_at_u) : high_at_u;
+  low_v = any ? std::min(low_v, low_at_v) : low_at_v;
+  high_v = any ? std::max(high_v, high_at_v) : high_at_v;
+  any = true;
+}
+
+swept_members sweep_members(std::span<const member> members, executor* jobs) {
+  swept_members swept;
+  swept.held.resize(members.size());
+  std::size_t run_count = (members.size() + run_members - 1) / run_members;
+  std::vector<std::array<view_bounds, view_count>> run_bounds(run_count);
+  run_each(jobs, run_count, [&](std::size_t r) {
+    std::size_t first = r * run_members;
+    run_bounds[r] =
+        sweep_run(members, first, std::min(run_members, members.size() - first), swept.held);
+  });
+  for (const auto& bounds : run_bounds) {
+    for (std::size_t view = 0; view < view_count; ++view) {
+      const view_bounds& each = bounds[view];
+      if (each.any) swept.bounds[view].widen(each.low_u, each.high_u, each.low_v, each.high_v);
+    }
+  }
+  return swept;
+}
+
 structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
-                                   long max_height, executor* jobs) {
+                                   long max_height, executor* jobs, const view_bounds* bounds) {
   structure_layout layout;
   layout.view = view;
   layout.width = width;
@@ -258,15 +282,13 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
   auto run_size = [&](std::size_t r) {
     return std::min(run_members, members.size() - r * run_members);
   };
-  std::vector<view_bounds> run_bounds(run_count);
-  run_each(jobs, run_count, [&](std::size_t r) {
-    run_bounds[r] = bounds_of(members.subspan(r * run_members, run_size(r)), view);
-  });
-  view_bounds bounds;
-  for (const view_bounds& each : run_bounds) {
-    if (each.any) bounds.widen(each.low_u, each.high_u, each.low_v, each.high_v);
+  std::optional<swept_members> swept;
+  if (bounds == nullptr) {
+    swept = sweep_members(members, jobs);
+    bounds = &swept->bounds[static_cast<std::size_t>(view)];
   }
-  double low_u = bounds.low_u, high_u = bounds.high_u, low_v = bounds.low_v, high_v = bounds.high_v;
+  double low_u = bounds->low_u, high_u = bounds->high_u, low_v = bounds->low_v,
+         high_v = bounds->high_v;
   double size = std::max(high_u - low_u, high_v - low_v);
   if (!(size > 0)) size = 1;
   // The model and its ordinates on every side fit the width, and the height
@@ -300,13 +322,30 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
   return layout;
 }
 
-member_values values_of(std::span<const member> members, const member_forces& forces,
+member_values values_of(std::vector<std::uint32_t> held, const member_forces& forces,
                         std::size_t quantity) {
   member_values values;
-  values.held.resize(members.size());
-  for (std::size_t m = 0; m < members.size(); ++m) values.held[m] = members[m].held_slots();
+  values.held = std::move(held);
+  std::uint32_t any = 0;
+  for (std::uint32_t slots : values.held) any |= slots;
   for (std::uint32_t number = 1; number <= member_cases; ++number) {
     values.rows[number - 1] = forces.row(quantity, number);
+    // A row no member holds was never written, nor is it read.
+    const std::uint32_t bit = std::uint32_t{1} << (number - 1);
+    if ((any & bit) == 0) continue;
+    // The bits of a |value| are in its order: swept as integers, without
+    // branches.
+    const std::array<float, 2>* row = values.rows[number - 1];
+    std::int32_t largest = 0;
+    for (std::size_t m = 0; m < values.held.size(); ++m) {
+      bool holds = (values.held[m] & bit) != 0;
+      std::int32_t a = std::bit_cast<std::int32_t>(row[m][0]) & 0x7fffffff;
+      std::int32_t b = std::bit_cast<std::int32_t>(row[m][1]) & 0x7fffffff;
+      std::int32_t kept_a = holds & finite_bits(a) ? a : 0;
+      std::int32_t kept_b = holds & finite_bits(b) ? b : 0;
+      largest = std::max(largest, std::max(kept_a, kept_b));
+    }
+    values.largest = std::max<double>(values.largest, std::bit_cast<float>(largest));
   }
   return values;
 }
@@ -327,23 +366,45 @@ struct value_range {
   value_range negated() const { return {-high, -low}; }
 };
 
+// A finite float's bits, as an integer in the order of the floats (-0 just
+// below +0), and back.
+std::int32_t ordered(std::int32_t bits) { return bits ^ ((bits >> 31) & 0x7fffffff); }
+float from_ordered(std::int32_t key) { return std::bit_cast<float>(ordered(key)); }
+
+// `keep ? value : otherwise`, written with masks: a choice the compiler
+// then makes for several members at a time.
+std::int32_t kept_or(std::int32_t value, bool keep, std::int32_t otherwise) {
+  std::int32_t mask = -static_cast<std::int32_t>(keep);
+  return (value & mask) | (otherwise & ~mask);
+}
+
+value_range range_of(std::int32_t low, std::int32_t high) {
+  if (low > high) return {};
+  return {from_ordered(low), from_ordered(high)};
+}
+
 // The finite values of a run's members that hold `held`, at ends A and B.
+// Swept as integers in the values' order, without branches: the compiler
+// then takes several members at a time.
 std::array<value_range, 2> run_values(const member_run& run, const member_values& values,
                                       std::uint32_t held, const std::array<float, 2>* row) {
-  // Without branches: a value left out becomes one no range takes.
-  float low_a = no_low, high_a = -no_low, low_b = no_low, high_b = -no_low;
-  for (std::uint32_t m = run.first; m < run.first + run.count; ++m) {
-    bool holds = (values.held[m] & held) != 0;
-    float a = row[m][0];
-    float b = row[m][1];
-    bool keep_a = holds && std::isfinite(a);
-    bool keep_b = holds && std::isfinite(b);
-    low_a = keep_a && a < low_a ? a : low_a;
-    high_a = keep_a && a > high_a ? a : high_a;
-    low_b = keep_b && b < low_b ? b : low_b;
-    high_b = keep_b && b > high_b ? b : high_b;
+  constexpr std::int32_t none_low = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t none_high = std::numeric_limits<std::int32_t>::min();
+  std::int32_t low_a = none_low, high_a = none_high, low_b = none_low, high_b = none_high;
+  const std::uint32_t* slots = values.held.data();
+  const std::size_t end = std::size_t{run.first} + run.count;
+  for (std::size_t m = run.first; m < end; ++m) {
+    bool holds = (slots[m] & held) != 0;
+    auto a = std::bit_cast<std::int32_t>(row[m][0]);
+    auto b = std::bit_cast<std::int32_t>(row[m][1]);
+    bool keep_a = holds & finite_bits(a);
+    bool keep_b = holds & finite_bits(b);
+    low_a = std::min(low_a, kept_or(ordered(a), keep_a, none_low));
+    high_a = std::max(high_a, kept_or(ordered(a), keep_a, none_high));
+    low_b = std::min(low_b, kept_or(ordered(b), keep_b, none_low));
+    high_b = std::max(high_b, kept_or(ordered(b), keep_b, none_high));
   }
-  return {value_range{low_a, high_a}, value_range{low_b, high_b}};
+  return {range_of(low_a, high_a), range_of(low_b, high_b)};
 }
 
 // Raises `extreme` to `value` when it is beyond (`sign` 1: above, -1:

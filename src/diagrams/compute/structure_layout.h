@@ -71,10 +71,32 @@ struct structure_layout {
   double ordinate_pixels = 0;     // the largest ordinate: a tenth of the model's size
 };
 
+// Where the ends of the members drawn (both ends known and finite) lie in
+// a view: u to the right, v upwards.
+struct view_bounds {
+  double low_u = 0, high_u = 0, low_v = 0, high_v = 0;
+  bool any = false;
+
+  // Only a smaller or larger value replaces the one held, so that bounds
+  // joined in order are those met in one sweep.
+  void widen(double low_at_u, double high_at_u, double low_at_v, double high_at_v);
+};
+
+// What the views and their diagrams need of every member, found in one
+// sweep of the members (side by side on `jobs` when given): the slots each
+// holds (bit s: slot s + 1) and the bounds in each view, by its view_kind.
+struct swept_members {
+  std::vector<std::uint32_t> held;
+  std::array<view_bounds, view_count> bounds;
+};
+swept_members sweep_members(std::span<const member> members, executor* jobs = nullptr);
+
 // `width`: the view's width in pixels; its height follows the model, up to
-// `max_height`. A large model is laid out on `jobs` when given.
+// `max_height`. A large model is laid out on `jobs` when given. `bounds`:
+// the view's from sweep_members(), else found here.
 structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
-                                   long max_height, executor* jobs = nullptr);
+                                   long max_height, executor* jobs = nullptr,
+                                   const view_bounds* bounds = nullptr);
 
 // Ordinates on a segment, in pixels, at its first and second end: with one
 // member from 0 to its values, else from the smallest to the largest of its
@@ -90,6 +112,7 @@ struct segment_ordinates {
 struct member_values {
   std::vector<std::uint32_t> held;  // of members[m]: bit s, slot s + 1 is held
   std::array<const std::array<float, 2>*, member_cases> rows{};  // of each slot: at ends A and B
+  double largest = 0;  // the largest finite |value| of a member end and slot it holds
 
   // Whether members[m] holds slot `number` (from 1), and then its value at `end`.
   bool has(std::size_t m, std::uint32_t number) const {
@@ -100,8 +123,9 @@ struct member_values {
   }
 };
 
-// Points into `forces`, which must outlive it.
-member_values values_of(std::span<const member> members, const member_forces& forces,
+// `held`: of each member, as sweep_members() gives them. Points into
+// `forces`, which must outlive it.
+member_values values_of(std::vector<std::uint32_t> held, const member_forces& forces,
                         std::size_t quantity);
 
 // The member end that holds an extreme finite value, the first of equal ones

@@ -59,21 +59,4 @@ bool lies_along_x(const model_extents& extents) {
   return extents.size(1) <= tolerance && extents.size(2) <= tolerance;
 }
 
-std::array<double, 2> project(view_kind view, const std::array<double, 3>& position) {
-  const auto [x, y, z] = position;
-  switch (view) {
-    case view_kind::xz:
-      return {x, z};
-    case view_kind::xy:
-      return {x, y};
-    case view_kind::yz:
-      return {y, z};
-    case view_kind::iso:
-      break;
-  }
-  // x to the lower right, y to the lower left, z up, at 30 degrees.
-  const double cos30 = std::sqrt(3.0) / 2;
-  return {(x - y) * cos30, z - (x + y) * 0.5};
-}
-
 }  // namespace quorlan

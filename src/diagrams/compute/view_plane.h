@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,25 @@ std::vector<view_kind> chosen_views(const model_extents& extents, view_request r
 // extent), or none at all: the diagrams are then drawn against x.
 bool lies_along_x(const model_extents& extents);
 
-// A position in a view: u to the right, v upwards.
-std::array<double, 2> project(view_kind view, const std::array<double, 3>& position);
+inline constexpr std::size_t view_count = 4;
+
+// A position in a view: u to the right, v upwards. Inline: the layouts
+// project millions of positions.
+inline std::array<double, 2> project(view_kind view, const std::array<double, 3>& position) {
+  const auto [x, y, z] = position;
+  switch (view) {
+    case view_kind::xz:
+      return {x, z};
+    case view_kind::xy:
+      return {x, y};
+    case view_kind::yz:
+      return {y, z};
+    case view_kind::iso:
+      break;
+  }
+  // x to the lower right, y to the lower left, z up, at 30 degrees.
+  const double cos30 = std::sqrt(3.0) / 2;
+  return {(x - y) * cos30, z - (x + y) * 0.5};
+}
 
 }  // namespace quorlan

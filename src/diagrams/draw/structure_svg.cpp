@@ -285,23 +285,21 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
   for (view_kind view : {view_kind::iso, view_kind::xz, view_kind::xy, view_kind::yz}) {
     if (std::find(drawn.begin(), drawn.end(), view) == drawn.end()) drawn.push_back(view);
   }
-  // The views' layouts, the quantities' values and the largest of them,
-  // side by side; the largest, one sweep of every value, begins first, as
-  // the layouts share out their members.
+  // The views' layouts and the quantities' values side by side; the
+  // layouts, which take longest, begin first.
   out.layouts.resize(drawn.size());
-  run_each(jobs, drawn.size() + diagram_count + 1, [&](std::size_t part) {
-    if (part == 0) {
-      out.largest = largest_magnitudes(members, forces);
+  swept_members swept = sweep_members(members, jobs);
+  run_each(jobs, drawn.size() + diagram_count, [&](std::size_t i) {
+    if (i >= drawn.size()) {
+      std::size_t quantity = i - drawn.size();
+      out.values[quantity] = values_of(swept.held, forces, quantity);
+      out.largest[quantity] = out.values[quantity].largest;
       return;
     }
-    std::size_t i = part - 1;
-    if (i >= drawn.size()) {
-      out.values[i - drawn.size()] = values_of(members, forces, i - drawn.size());
-    } else {
-      bool beside = i < views.size() && views.size() > 1;
-      long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
-      out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height, jobs);
-    }
+    bool beside = i < views.size() && views.size() > 1;
+    long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
+    out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height, jobs,
+                                       &swept.bounds[static_cast<std::size_t>(drawn[i])]);
   });
   return out;
 }

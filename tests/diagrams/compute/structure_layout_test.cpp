@@ -34,7 +34,7 @@ TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
             (std::array<long, 4>{std::lround(left), level, std::lround(left + 10 * scale), level}));
   // The ordinates at 2 pixels a unit: from 0 to each end's value.
   value_extremes extremes;
-  member_values values = values_of(beam.members, beam.forces, bm1);
+  member_values values = values_of(sweep_members(beam.members).held, beam.forces, bm1);
   segment_ordinates at = ordinates_and_extremes(layout, 0, values, 1, 2, extremes);
   find_extreme_ends(layout, values, 1, extremes);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, 0}));
@@ -70,7 +70,7 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
   // and 4 at the second end: 7, 1, 1 and -8. The fill covers them all, and 0.
   // The largest, 7, is member 3's at its end A; the smallest member 4's at B.
   value_extremes extremes;
-  member_values values = values_of(members.members, members.forces, bm1);
+  member_values values = values_of(sweep_members(members.members).held, members.forces, bm1);
   segment_ordinates at = ordinates_and_extremes(layout, 0, values, 1, 1, extremes);
   find_extreme_ends(layout, values, 1, extremes);
   EXPECT_EQ(at.low, (std::array<double, 2>{0, -8}));
@@ -209,7 +209,8 @@ segment_ordinates ordinates_one_by_one(const structure_layout& layout, std::size
 // some within a pixel at a span's end or away from it, with few distinct
 // values (ties), some not finite, and cases held at random.
 testing::test_structure random_members(std::mt19937& random, std::size_t count) {
-  const std::array<float, 9> kept = {0.0f, -0.0f, 1.5f, -1.5f, 2.0f, -3.25f, 7.0f, -7.0f, 0.5f};
+  const std::array<float, 13> kept = {0.0f,  -0.0f, 1.5f,   -1.5f,   2.0f,    -3.25f,  7.0f,
+                                      -7.0f, 0.5f,  1e-40f, -1e-40f, 3.4e38f, -3.4e38f};
   const float not_finite[] = {std::numeric_limits<float>::infinity(),
                               -std::numeric_limits<float>::infinity(),
                               std::numeric_limits<float>::quiet_NaN()};
@@ -277,7 +278,7 @@ TEST(StructureLayout, SweepsEachSegmentsRunsAsItsMembersOneByOne) {
       }
       ASSERT_EQ(k, segment.first + segment.count);
     }
-    member_values values = values_of(made.members, made.forces, shear2);
+    member_values values = values_of(sweep_members(made.members).held, made.forces, shear2);
     for (std::uint32_t number : {1U, 2U, 3U, 5U}) {
       for (double scale : {1.0, 0.37, 0.0, 1e38}) {
         value_extremes swept;
@@ -294,6 +295,70 @@ TEST(StructureLayout, SweepsEachSegmentsRunsAsItsMembersOneByOne) {
         expect_same_extreme(swept[1], expected[1]);
       }
     }
+  }
+}
+
+TEST(StructureLayout, SweepsTheHeldSlotsAndEveryViewsBoundsAsOneByOne) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> coordinate(-50, 50);
+  executor jobs(thread_budget(4));
+  for (std::size_t trial = 0; trial < 20; ++trial) {
+    std::vector<member> members;
+    for (std::size_t i = 0; i < 1 + random() % 30000; ++i) {
+      member each = make_member(static_cast<std::int32_t>(i), 1,
+                                {coordinate(random), coordinate(random), coordinate(random)}, 2,
+                                {coordinate(random), coordinate(random), coordinate(random)});
+      // Members not drawn: an end missing or not finite.
+      if (random() % 10 == 0) each.has_b = false;
+      if (random() % 10 == 0) each.a.position[random() % 3] = std::nan("");
+      each.cases = static_cast<std::uint32_t>(random() % 5);
+      each.combined = static_cast<std::uint32_t>(random() % 4) << 8;
+      members.push_back(each);
+    }
+    for (executor* on : {static_cast<executor*>(nullptr), &jobs}) {
+      swept_members swept = sweep_members(members, on);
+      ASSERT_EQ(swept.held.size(), members.size());
+      for (std::size_t m = 0; m < members.size(); ++m) {
+        ASSERT_EQ(swept.held[m], members[m].held_slots()) << m;
+      }
+      for (std::size_t view = 0; view < view_count; ++view) {
+        view_bounds expected;
+        for (const member& each : members) {
+          bool drawn = each.has_a && each.has_b;
+          for (double coordinate : each.a.position) drawn = drawn && std::isfinite(coordinate);
+          if (!drawn) continue;
+          for (const member_end* end : {&each.a, &each.b}) {
+            auto [u, v] = project(static_cast<view_kind>(view), end->position);
+            expected.widen(u, u, v, v);
+          }
+        }
+        const view_bounds& found = swept.bounds[view];
+        EXPECT_EQ(found.any, expected.any);
+        EXPECT_EQ(found.low_u, expected.low_u) << trial << " " << view;
+        EXPECT_EQ(found.high_u, expected.high_u) << trial << " " << view;
+        EXPECT_EQ(found.low_v, expected.low_v) << trial << " " << view;
+        EXPECT_EQ(found.high_v, expected.high_v) << trial << " " << view;
+      }
+    }
+  }
+}
+
+TEST(StructureLayout, FindsTheLargestMagnitudeAsOneByOne) {
+  std::mt19937 random(11);
+  for (std::size_t trial = 0; trial < 40; ++trial) {
+    testing::test_structure made = random_members(random, random() % 2000);
+    double expected = 0;
+    for (std::size_t m = 0; m < made.members.size(); ++m) {
+      for (std::uint32_t number = 1; number <= member_cases; ++number) {
+        if (!made.members[m].holds(number)) continue;
+        for (element_end end : {element_end::a, element_end::b}) {
+          float value = made.forces.value(m, number, shear2, end);
+          if (std::isfinite(value)) expected = std::max<double>(expected, std::fabs(value));
+        }
+      }
+    }
+    EXPECT_EQ(values_of(sweep_members(made.members).held, made.forces, shear2).largest, expected)
+        << trial;
   }
 }
 
@@ -362,7 +427,8 @@ TEST(MemberTable, GathersTheSameMembersLineByLineAndFromPartsSideBySide) {
       EXPECT_EQ(spelled(*table, i), expected[i]);
     }
   }
-  EXPECT_EQ(largest_magnitudes(one_by_one.members(), one_by_one.forces())[bm1], 5);
+  EXPECT_EQ(values_of(sweep_members(one_by_one.members()).held, one_by_one.forces(), bm1).largest,
+            5);
 }
 
 TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
@@ -375,7 +441,8 @@ TEST(MemberTable, KeepsTheLoadCasesWithAColourOfTheirOwn) {
   ASSERT_EQ(table.members().size(), 1u);
   EXPECT_EQ(table.members()[0].cases, member_cases);
   EXPECT_EQ(table.forces().value(0, member_cases, bm1, element_end::a), member_cases);
-  EXPECT_EQ(largest_magnitudes(table.members(), table.forces())[bm1], member_cases);
+  EXPECT_EQ(values_of(sweep_members(table.members()).held, table.forces(), bm1).largest,
+            member_cases);
   // Counted, the member is whole once its first line is filled.
   member_table counted;
   counted.count_cases(3, member_cases + 2);
@@ -417,7 +484,7 @@ TEST(MemberTable, GivesTheCombinationsTheirSlotsAfterTheCases) {
     for (std::uint32_t number = each.first_combination + 1; number <= member_cases; ++number) {
       EXPECT_FALSE(kept.holds(number)) << each.combinations << " " << number;
     }
-    EXPECT_EQ(largest_magnitudes(table.members(), table.forces())[bm1],
+    EXPECT_EQ(values_of(sweep_members(table.members()).held, table.forces(), bm1).largest,
               std::max(7.0, double(each.cases)));
   }
 }
