@@ -80,7 +80,7 @@ void run_diagrams(const diagrams_options& options) {
     overview = read_summary(jobs, summary_path, envelope_path, plot_columns, 0,
                             options.combinations, &members);
   }
-  structure_model structure = make_structure_model(members, options.view);
+  structure_model structure = make_structure_model(members, options.view, &jobs);
   output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
                                                   : options.page_path);
   std::string name = database ? options.folder : shown_folder(options.folder);

@@ -81,23 +81,30 @@ namespace {
 // finds is put together in the runs' order, as if met one after another.
 constexpr std::size_t run_members = 8192;
 
-// The members from `first` of one run: their held slots into `held`, and
-// the bounds in each view.
-std::array<view_bounds, view_count> sweep_run(std::span<const member> members, std::size_t first,
-                                              std::size_t count, std::vector<std::uint32_t>& held) {
+// What one run of members finds: the bounds in each view and the extents.
+struct swept_run {
   std::array<view_bounds, view_count> bounds;
+  model_extents extents;
+};
+
+// The members from `first` of one run, their held slots into `held`.
+swept_run sweep_run(std::span<const member> members, std::size_t first, std::size_t count,
+                    std::vector<std::uint32_t>& held) {
+  swept_run found;
   for (std::size_t m = first; m < first + count; ++m) {
     const member& each = members[m];
     held[m] = each.held_slots();
+    if (each.has_a) found.extents.cover(each.a.position);
+    if (each.has_b) found.extents.cover(each.b.position);
     if (!drawable(each)) continue;
     for (const member_end* end : {&each.a, &each.b}) {
       for (std::size_t view = 0; view < view_count; ++view) {
         auto [u, v] = project(static_cast<view_kind>(view), end->position);
-        bounds[view].widen(u, u, v, v);
+        found.bounds[view].widen(u, u, v, v);
       }
     }
   }
-  return bounds;
+  return found;
 }
 
 // A member met, with its segment: of its run while the runs are apart, of
@@ -258,16 +265,20 @@ swept_members sweep_members(std::span<const member> members, executor* jobs) {
   swept_members swept;
   swept.held.resize(members.size());
   std::size_t run_count = (members.size() + run_members - 1) / run_members;
-  std::vector<std::array<view_bounds, view_count>> run_bounds(run_count);
+  std::vector<swept_run> runs(run_count);
   run_each(jobs, run_count, [&](std::size_t r) {
     std::size_t first = r * run_members;
-    run_bounds[r] =
-        sweep_run(members, first, std::min(run_members, members.size() - first), swept.held);
+    runs[r] = sweep_run(members, first, std::min(run_members, members.size() - first), swept.held);
   });
-  for (const auto& bounds : run_bounds) {
+  // In the runs' order, as if met in one sweep.
+  for (const swept_run& run : runs) {
     for (std::size_t view = 0; view < view_count; ++view) {
-      const view_bounds& each = bounds[view];
+      const view_bounds& each = run.bounds[view];
       if (each.any) swept.bounds[view].widen(each.low_u, each.high_u, each.low_v, each.high_v);
+    }
+    if (!run.extents.empty) {
+      swept.extents.cover(run.extents.low);
+      swept.extents.cover(run.extents.high);
     }
   }
   return swept;

@@ -84,10 +84,12 @@ struct view_bounds {
 
 // What the views and their diagrams need of every member, found in one
 // sweep of the members (side by side on `jobs` when given): the slots each
-// holds (bit s: slot s + 1) and the bounds in each view, by its view_kind.
+// holds (bit s: slot s + 1), the bounds in each view, by its view_kind, and
+// the extents of every finite end known.
 struct swept_members {
   std::vector<std::uint32_t> held;
   std::array<view_bounds, view_count> bounds;
+  model_extents extents;
 };
 swept_members sweep_members(std::span<const member> members, executor* jobs = nullptr);
 

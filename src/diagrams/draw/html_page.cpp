@@ -324,8 +324,8 @@ std::string make_page(const results_overview& overview, const page_source& sourc
     std::optional<drawn_beside> layouts;
     if (structure != nullptr) {
       layouts.emplace(options.jobs, "quorlan-views", [structure, &views, &options] {
-        views.emplace(
-            lay_out_views(structure->members, structure->forces, structure->views, options.jobs));
+        views.emplace(lay_out_views(structure->members, structure->forces, structure->views,
+                                    options.jobs, &structure->swept));
       });
     }
     page_pieces& structure_views = page.add_pieces();

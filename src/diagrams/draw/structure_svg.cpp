@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "concurrency/run_each.h"
@@ -275,7 +276,8 @@ void append_note(std::string& page, std::span<const structure_layout> shown,
 }  // namespace
 
 laid_out_views lay_out_views(std::span<const member> members, const member_forces& forces,
-                             const std::vector<view_kind>& views, executor* jobs) {
+                             const std::vector<view_kind>& views, executor* jobs,
+                             const swept_members* swept) {
   laid_out_views out;
   out.shown = views.size();
   // Every view is drawn, the chosen ones first and shown, then the
@@ -288,18 +290,19 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
   // The views' layouts and the quantities' values side by side; the
   // layouts, which take longest, begin first.
   out.layouts.resize(drawn.size());
-  swept_members swept = sweep_members(members, jobs);
+  std::optional<swept_members> swept_here;
+  if (swept == nullptr) swept = &swept_here.emplace(sweep_members(members, jobs));
   run_each(jobs, drawn.size() + diagram_count, [&](std::size_t i) {
     if (i >= drawn.size()) {
       std::size_t quantity = i - drawn.size();
-      out.values[quantity] = values_of(swept.held, forces, quantity);
+      out.values[quantity] = values_of(swept->held, forces, quantity);
       out.largest[quantity] = out.values[quantity].largest;
       return;
     }
     bool beside = i < views.size() && views.size() > 1;
     long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
     out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height, jobs,
-                                       &swept.bounds[static_cast<std::size_t>(drawn[i])]);
+                                       &swept->bounds[static_cast<std::size_t>(drawn[i])]);
   });
   return out;
 }

@@ -34,9 +34,10 @@ struct laid_out_views {
 
 // `views`: the views shown first, beside one another (the others are laid
 // out too, for the page's view buttons); with `jobs`, side by side. The
-// result points into `forces`.
+// result points into `forces`. `swept`: the members', else swept here.
 laid_out_views lay_out_views(std::span<const member> members, const member_forces& forces,
-                             const std::vector<view_kind>& views, executor* jobs = nullptr);
+                             const std::vector<view_kind>& views, executor* jobs = nullptr,
+                             const swept_members* swept = nullptr);
 
 // The load cases drawn are the first ten of `cases`, by their labels (the
 // page's case selector shows one); `bytes`: about the most the views may

@@ -298,7 +298,7 @@ TEST(StructureLayout, SweepsEachSegmentsRunsAsItsMembersOneByOne) {
   }
 }
 
-TEST(StructureLayout, SweepsTheHeldSlotsAndEveryViewsBoundsAsOneByOne) {
+TEST(StructureLayout, SweepsTheHeldSlotsBoundsAndExtentsAsOneByOne) {
   std::mt19937 random(5);
   std::uniform_real_distribution<double> coordinate(-50, 50);
   executor jobs(thread_budget(4));
@@ -321,6 +321,14 @@ TEST(StructureLayout, SweepsTheHeldSlotsAndEveryViewsBoundsAsOneByOne) {
       for (std::size_t m = 0; m < members.size(); ++m) {
         ASSERT_EQ(swept.held[m], members[m].held_slots()) << m;
       }
+      model_extents extents;
+      for (const member& each : members) {
+        if (each.has_a) extents.cover(each.a.position);
+        if (each.has_b) extents.cover(each.b.position);
+      }
+      EXPECT_EQ(swept.extents.empty, extents.empty);
+      EXPECT_EQ(swept.extents.low, extents.low) << trial;
+      EXPECT_EQ(swept.extents.high, extents.high) << trial;
       for (std::size_t view = 0; view < view_count; ++view) {
         view_bounds expected;
         for (const member& each : members) {
