@@ -238,8 +238,11 @@ segment_ends ends_of(const structure_layout& layout) {
   return ends;
 }
 
-// `ends`: a copy of the run's own, as finding one remembers it.
-void place_within_pixel(members_run& run, segment_ends ends) {
+// `ends`: copied for a run that has such members, as finding one
+// remembers it.
+void place_within_pixel(members_run& run, const segment_ends& all_ends) {
+  if (run.within_pixel.empty()) return;
+  segment_ends ends = all_ends;
   for (const auto& [member_at, at] : run.within_pixel) {
     const std::pair<std::size_t, int>* found = ends.find({at[0], at[1], 0, 0});
     if (found == nullptr) {
