@@ -7,8 +7,8 @@
 //
 // The ids of a model mostly run with few gaps, so each part keeps its
 // elements' cases by their distance from its lowest id, which is quicker to
-// make and to look in than a table: a summary whose ids lie far apart is
-// not numbered this way, and is then read as one part.
+// make and to look in than a table. Where the ids lie far apart, each part
+// keeps them by their place among its own ids, sorted, instead.
 #pragma once
 
 #include <cstddef>
@@ -30,8 +30,8 @@ class part_numbering;
 
 // Numbers the counted `parts`, in file order, side by side on the threads
 // of `jobs`. Gives every element with its count, in runs that together are
-// in the order of the ids. False when a part was left uncounted or the ids
-// lie far apart: the parts are then not numbered.
+// in the order of the ids. False when a part was left uncounted: the parts
+// are then not numbered.
 bool number_parts(const std::vector<part_numbering*>& parts, executor& jobs,
                   std::vector<std::vector<element_count>>& elements);
 
@@ -58,8 +58,10 @@ class part_numbering {
       holds_ = false;  // the reading is then thrown away
       return 1;
     }
+    std::size_t place = places_.empty() ? static_cast<std::size_t>(std::int64_t{element} - lowest_)
+                                        : places_[numbered_];
     ++numbered_;
-    return ++cases_[static_cast<std::size_t>(std::int64_t{element} - lowest_)];
+    return ++cases_[place];
   }
   // Once read: the reading numbered every end-A line that the count found,
   // and no other.
@@ -71,13 +73,19 @@ class part_numbering {
   friend bool number_parts(const std::vector<part_numbering*>& parts, executor& jobs,
                            std::vector<std::vector<element_count>>& elements);
   void count_cases();
+  void count_cases_by_place();
 
   std::vector<std::int32_t> elements_;  // of the end-A lines, in order
   std::int32_t lowest_ = std::numeric_limits<std::int32_t>::max();
   std::int32_t highest_ = std::numeric_limits<std::int32_t>::min();
-  // By the distance of the element from lowest_: its cases in the part,
-  // then, once numbered, its cases before the part and those numbered since.
+  // By the distance of the element from lowest_, or by its place in ids_:
+  // its cases in the part, then, once numbered, its cases before the part
+  // and those numbered since.
   std::vector<std::uint32_t> cases_;
+  // Where the ids lie far apart: the part's ids in order, and the place
+  // there of each end-A line's element.
+  std::vector<std::int32_t> ids_;
+  std::vector<std::uint32_t> places_;
   bool counted_ = false;
   std::size_t numbered_ = 0;
   bool holds_ = true;

@@ -112,6 +112,19 @@ TEST(PartNumbering, NumbersEachEndALineAsTheWholeFileDoes) {
   std::uniform_int_distribution<std::int32_t> some(-2000, 9000);
   for (int i = 0; i < 60000; ++i) uneven.push_back(some(random));
   files.push_back(uneven);
+  // Ids far apart: every thousandth, and any an int32 holds, some met in
+  // one part only, with parts of ids in runs among them.
+  std::vector<std::int32_t> spread;
+  for (std::int32_t i = 0; i < 3000; ++i) spread.push_back(i * 1000 - 1500000);
+  files.push_back(case_by_case(spread, 4, true));
+  std::vector<std::int32_t> anywhere;
+  std::uniform_int_distribution<std::int32_t> any(lowest, highest);
+  for (int i = 0; i < 20000; ++i) anywhere.push_back(any(random));
+  for (int i = 0; i < 20000; ++i) anywhere.push_back(anywhere[static_cast<std::size_t>(i) / 2]);
+  files.push_back(anywhere);
+  std::vector<std::int32_t> runs_among_spread = case_by_case(elements_from(1, 9000), 2, false);
+  for (std::int32_t i = 0; i < 100; ++i) runs_among_spread.push_back(i * 20000000);
+  files.push_back(case_by_case(runs_among_spread, 2, false));
 
   executor many;
   executor one(thread_budget(1));
@@ -131,19 +144,24 @@ TEST(PartNumbering, NumbersPartsWithoutEndALines) {
   expect_numbered_as_the_whole_file({{}, {4, 2, 4}, {}, {2}}, jobs);
 }
 
-// Ids that lie far apart, or a part whose count did not reach its end,
-// leave the parts unnumbered: the file is then read as one part.
-TEST(PartNumbering, LeavesThePartsUnnumberedWhenTheyCannotBeNumbered) {
+// Ids far apart in one part or across parts, a part that keeps its cases
+// by distance beside one that keeps them by place, and the two ends of an
+// int32.
+TEST(PartNumbering, NumbersIdsThatLieFarApart) {
+  executor jobs;
+  expect_numbered_as_the_whole_file({{1, 2, 3}, {1000000, 1, 2}}, jobs);
+  expect_numbered_as_the_whole_file({{1, 2, 3}, {1000000, 1000001}}, jobs);
+  expect_numbered_as_the_whole_file({{1, 2, 3, 1, 2, 3}, {1000000, 1, 2, 1000000}, {3}}, jobs);
+  expect_numbered_as_the_whole_file(
+      {{std::numeric_limits<std::int32_t>::min()}, {std::numeric_limits<std::int32_t>::max()}},
+      jobs);
+}
+
+// A part whose count did not reach its end leaves the parts unnumbered:
+// the file is then read as one part.
+TEST(PartNumbering, LeavesThePartsUnnumberedWhenOneWasNotCounted) {
   executor jobs;
   std::vector<std::vector<element_count>> elements;
-  std::deque<part_numbering> far_apart = counted({{1, 2, 3}, {1000000, 1, 2}});
-  EXPECT_FALSE(number_parts(pointers(far_apart), jobs, elements));
-  std::deque<part_numbering> apart_from_one_another = counted({{1, 2, 3}, {1000000, 1000001}});
-  EXPECT_FALSE(number_parts(pointers(apart_from_one_another), jobs, elements));
-  std::deque<part_numbering> extremes = counted(
-      {{std::numeric_limits<std::int32_t>::min()}, {std::numeric_limits<std::int32_t>::max()}});
-  EXPECT_FALSE(number_parts(pointers(extremes), jobs, elements));
-
   std::deque<part_numbering> uncounted(2);
   uncounted[0].count(1);
   uncounted[0].finish_count(2);
