@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -16,10 +15,10 @@ namespace quorlan {
 namespace {
 
 constexpr double ordinate_share = 0.1;  // of the model's size
+constexpr long frame_pixels = 24;       // around the model and its ordinates, for labels
 
 // Whether a float's bits are of a finite value.
 bool finite_bits(std::int32_t bits) { return (bits & 0x7f800000) != 0x7f800000; }
-constexpr long frame_pixels = 24;  // around the model and its ordinates, for labels
 
 bool finite_end(const member_end& end) {
   return std::isfinite(end.position[0]) && std::isfinite(end.position[1]) &&
@@ -288,7 +287,7 @@ swept_members sweep_members(std::span<const member> members, executor* jobs) {
 }
 
 structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
-                                   long max_height, executor* jobs, const view_bounds* bounds) {
+                                   long max_height, const view_bounds& bounds, executor* jobs) {
   structure_layout layout;
   layout.view = view;
   layout.width = width;
@@ -296,13 +295,7 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
   auto run_size = [&](std::size_t r) {
     return std::min(run_members, members.size() - r * run_members);
   };
-  std::optional<swept_members> swept;
-  if (bounds == nullptr) {
-    swept = sweep_members(members, jobs);
-    bounds = &swept->bounds[static_cast<std::size_t>(view)];
-  }
-  double low_u = bounds->low_u, high_u = bounds->high_u, low_v = bounds->low_v,
-         high_v = bounds->high_v;
+  double low_u = bounds.low_u, high_u = bounds.high_u, low_v = bounds.low_v, high_v = bounds.high_v;
   double size = std::max(high_u - low_u, high_v - low_v);
   if (!(size > 0)) size = 1;
   // The model and its ordinates on every side fit the width, and the height

@@ -94,11 +94,11 @@ struct swept_members {
 swept_members sweep_members(std::span<const member> members, executor* jobs = nullptr);
 
 // `width`: the view's width in pixels; its height follows the model, up to
-// `max_height`. A large model is laid out on `jobs` when given. `bounds`:
-// the view's from sweep_members(), else found here.
+// `max_height`. `bounds`: the view's, from sweep_members(). A large model
+// is laid out on `jobs` when given.
 structure_layout lay_out_structure(std::span<const member> members, view_kind view, long width,
-                                   long max_height, executor* jobs = nullptr,
-                                   const view_bounds* bounds = nullptr);
+                                   long max_height, const view_bounds& bounds,
+                                   executor* jobs = nullptr);
 
 // Ordinates on a segment, in pixels, at its first and second end: with one
 // member from 0 to its values, else from the smallest to the largest of its

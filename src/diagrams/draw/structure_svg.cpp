@@ -301,8 +301,8 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
     }
     bool beside = i < views.size() && views.size() > 1;
     long width = beside ? structure_width / static_cast<long>(views.size()) - 8 : structure_width;
-    out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height, jobs,
-                                       &swept->bounds[static_cast<std::size_t>(drawn[i])]);
+    out.layouts[i] = lay_out_structure(members, drawn[i], width, structure_height,
+                                       swept->bounds[static_cast<std::size_t>(drawn[i])], jobs);
   });
   return out;
 }

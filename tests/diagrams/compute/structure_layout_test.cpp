@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,20 @@ namespace {
 
 using testing::make_member;
 
+// The layout of a view of `members`, its bounds found by a sweep of them.
+structure_layout laid_out(std::span<const member> members, view_kind view, long width,
+                          long max_height, executor* jobs = nullptr) {
+  swept_members swept = sweep_members(members, jobs);
+  return lay_out_structure(members, view, width, max_height,
+                           swept.bounds[static_cast<std::size_t>(view)], jobs);
+}
+
 TEST(StructureLayout, FitsTheModelAndItsOrdinatesIntoTheView) {
   // A 10 wide beam: a tenth of it, 1, stands for the largest ordinate on
   // each side, and 24 pixels frame it all: 1000 - 48 pixels for 12 units.
   testing::test_structure beam;
   beam.add(make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}), 5, -10);
-  structure_layout layout = lay_out_structure(beam.members, view_kind::xz, 1000, 600);
+  structure_layout layout = laid_out(beam.members, view_kind::xz, 1000, 600);
   EXPECT_EQ(layout.width, 1000);
   const double scale = 952.0 / 12;  // pixels per unit
   EXPECT_DOUBLE_EQ(layout.ordinate_pixels, scale);
@@ -56,7 +65,7 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
   members.add(make_member(4, 2, {10, 0, 0}, 4, {10, 5, 0}), 1, -8);
   // Within a pixel where no segment ends.
   members.add(make_member(5, 5, {5, 0, 3}, 6, {5, 0, 3 + 1e-6}), 99, 99);
-  structure_layout layout = lay_out_structure(members.members, view_kind::xz, 1000, 600);
+  structure_layout layout = laid_out(members.members, view_kind::xz, 1000, 600);
   ASSERT_EQ(layout.segments.size(), 1u);
   EXPECT_EQ(layout.segments[0].count, 4u);
   EXPECT_EQ(layout.members_drawn, 4u);
@@ -85,13 +94,13 @@ TEST(StructureLayout, DrawsCoincidentMembersOnceAndThoseWithinAPixelIntoTheirNei
 
 TEST(StructureLayout, LaysOutAPlaneFrameInItsPlane) {
   std::vector<member> frame = testing::two_by_two_frame();
-  structure_layout layout = lay_out_structure(frame, view_kind::xz, 960, 460);
+  structure_layout layout = laid_out(frame, view_kind::xz, 960, 460);
   EXPECT_EQ(layout.segments.size(), frame.size());
   EXPECT_EQ(layout.too_short, 0u);
   // Seen from above, the frame is one line: the beams of both floors
   // coincide, and the columns are points at their ends, drawn into the
   // first beam to end there.
-  structure_layout above = lay_out_structure(frame, view_kind::xy, 960, 460);
+  structure_layout above = laid_out(frame, view_kind::xy, 960, 460);
   EXPECT_EQ(above.too_short, 0u);
   ASSERT_EQ(above.segments.size(), 2u);
   EXPECT_EQ(above.segments[0].count, 6u);  // 201, 203; columns 101, 104 and 102, 105
@@ -126,7 +135,7 @@ std::vector<member> many_members() {
 
 TEST(StructureLayout, LaysOutManyMembersInTheOrderTheyAreMet) {
   std::vector<member> many = many_members();
-  structure_layout layout = lay_out_structure(many, view_kind::xz, 1000, 600);
+  structure_layout layout = laid_out(many, view_kind::xz, 1000, 600);
   ASSERT_EQ(layout.segments.size(), 20u);
   EXPECT_EQ(layout.members_drawn, 30000u);
   EXPECT_EQ(layout.too_short, 5000u);
@@ -153,8 +162,8 @@ TEST(StructureLayout, LaysOutTheSameOnAnExecutor) {
   std::vector<member> many = many_members();
   executor jobs(thread_budget(4));
   for (view_kind view : {view_kind::xz, view_kind::xy, view_kind::iso}) {
-    structure_layout alone = lay_out_structure(many, view, 960, 460);
-    structure_layout beside = lay_out_structure(many, view, 960, 460, &jobs);
+    structure_layout alone = laid_out(many, view, 960, 460);
+    structure_layout beside = laid_out(many, view, 960, 460, &jobs);
     EXPECT_EQ(beside.height, alone.height);
     EXPECT_EQ(beside.ordinate_pixels, alone.ordinate_pixels);
     EXPECT_EQ(beside.members_drawn, alone.members_drawn);
@@ -263,7 +272,7 @@ TEST(StructureLayout, SweepsEachSegmentsRunsAsItsMembersOneByOne) {
   std::mt19937 random(7);
   for (std::size_t trial = 0; trial < 60; ++trial) {
     testing::test_structure made = random_members(random, 1 + random() % 3000);
-    structure_layout layout = lay_out_structure(made.members, view_kind::xz, 1000, 600);
+    structure_layout layout = laid_out(made.members, view_kind::xz, 1000, 600);
     // The runs cover the member list, segment by segment, in its order.
     std::size_t k = 0;
     for (const view_segment& segment : layout.segments) {
