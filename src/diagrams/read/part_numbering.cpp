@@ -68,11 +68,10 @@ namespace {
 
 // The piece `span` of ids that run with few gaps: each part's cases kept by
 // the distance from its lowest id.
-void number_piece_by_distance(const std::vector<part_numbering*>& parts, id_span span,
-                              const std::vector<std::uint32_t*>& cases_from,
+void number_piece_by_distance(id_span span, const std::vector<std::uint32_t*>& cases_from,
                               const std::vector<id_span>& part_ids, const piece_numbers& out) {
   std::vector<std::uint32_t> seen(static_cast<std::size_t>(span.last - span.first + 1));
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  for (std::size_t i = 0; i < cases_from.size(); ++i) {
     for (std::int64_t id = std::max(span.first, part_ids[i].first),
                       last = std::min(span.last, part_ids[i].last);
          id <= last; ++id) {
@@ -90,7 +89,7 @@ void number_piece_by_distance(const std::vector<part_numbering*>& parts, id_span
 
 // The piece `span` of ids that lie far apart: each part's cases kept by the
 // place of the id among the part's own, sorted.
-void number_piece_by_place(const std::vector<part_numbering*>& parts, id_span span,
+void number_piece_by_place(id_span span,
                            const std::vector<const std::vector<std::int32_t>*>& ids_of,
                            const std::vector<std::uint32_t*>& cases_from,
                            const piece_numbers& out) {
@@ -100,7 +99,7 @@ void number_piece_by_place(const std::vector<part_numbering*>& parts, id_span sp
     std::uint32_t* cases;
   };
   std::vector<met> all;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  for (std::size_t i = 0; i < ids_of.size(); ++i) {
     const std::vector<std::int32_t>& ids = *ids_of[i];
     auto from = std::lower_bound(ids.begin(), ids.end(), span.first);
     auto to = std::upper_bound(from, ids.end(), span.last);
@@ -189,9 +188,9 @@ bool number_parts(const std::vector<part_numbering*>& parts, executor& jobs,
   jobs.run_parts(pieces.size(), [&](std::size_t piece) {
     piece_numbers out{elements[piece], new_elements[piece]};
     if (by_distance) {
-      number_piece_by_distance(parts, pieces[piece], cases_from, part_ids, out);
+      number_piece_by_distance(pieces[piece], cases_from, part_ids, out);
     } else {
-      number_piece_by_place(parts, pieces[piece], ids_of, cases_from, out);
+      number_piece_by_place(pieces[piece], ids_of, cases_from, out);
     }
   });
   for (std::size_t i = 0; i < parts.size(); ++i) {
