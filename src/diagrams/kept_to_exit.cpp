@@ -1,5 +1,8 @@
 #include "diagrams/kept_to_exit.h"
 
+#include <malloc.h>
+
+#include <limits>
 #include <vector>
 
 namespace quorlan {
@@ -7,6 +10,10 @@ namespace quorlan {
 namespace {
 
 bool keeping = false;
+
+// The largest block the heap may hand out rather than the system: the
+// most it accepts.
+constexpr int largest_heap_block = 32 << 20;
 
 // Never destroyed: destroying it at exit would free all that it keeps.
 std::vector<std::shared_ptr<const void>>& kept() {
@@ -16,7 +23,15 @@ std::vector<std::shared_ptr<const void>>& kept() {
 
 }  // namespace
 
-void keep_to_exit() { keeping = true; }
+void keep_to_exit() {
+  keeping = true;
+  // Large blocks come from the heap and stay there once freed, for the next
+  // ones: mapping them afresh, unmapping them across the threads and
+  // faulting in new zeroed pages cost about 2 ms of a 28 ms run at 100,000
+  // elements.
+  mallopt(M_MMAP_THRESHOLD, largest_heap_block);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
 
 bool keeping_to_exit() { return keeping; }
 

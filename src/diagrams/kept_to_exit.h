@@ -11,7 +11,8 @@
 
 namespace quorlan {
 
-// From now on, what is left to exit is kept until the process ends. For a
+// From now on, what is left to exit is kept until the process ends, and
+// freed memory stays with the process for its later blocks. For a
 // program's main, before it starts any thread.
 void keep_to_exit();
 bool keeping_to_exit();

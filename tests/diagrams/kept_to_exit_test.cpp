@@ -1,7 +1,9 @@
 #include "diagrams/kept_to_exit.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -41,6 +43,25 @@ void keeps_what_is_left() {
 
 TEST(KeptToExit, KeepsWhatIsLeftOnceTurnedOn) {
   EXPECT_EXIT(keeps_what_is_left(), testing::ExitedWithCode(0), "");
+}
+
+// A freed large block stays in the heap, where the next block takes it
+// without new pages. Tried in a child too.
+void keeps_freed_blocks() {
+  keep_to_exit();
+  constexpr std::size_t block = std::size_t{16} << 20;
+  std::size_t free_before = mallinfo2().fordblks;
+  auto* data = static_cast<volatile char*>(std::malloc(block));
+  data[block - 1] = 1;
+  std::free(const_cast<char*>(data));
+  std::exit(mallinfo2().fordblks >= free_before + block ? 0 : 1);
+}
+
+TEST(KeptToExit, KeepsFreedBlocksOnceTurnedOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator does not take the heap's settings";
+#endif
+  EXPECT_EXIT(keeps_freed_blocks(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
