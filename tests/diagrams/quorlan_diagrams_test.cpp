@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -626,6 +630,100 @@ TEST(QuorlanDiagrams, KeepsThePageOfA20000MemberFrameUnder2MB) {
   EXPECT_EQ(count(page, "<svg class=\"structure\" data-view=\"xz\""), 1u);
   EXPECT_NE(page.find("Too many members to draw one by one"), std::string::npos);
   EXPECT_NE(page.find("longest of the 201 beam lines are drawn"), std::string::npos);
+}
+
+// Two elements on a line, 1 from grid 10 to 11 and 2 from 11 to 12, at
+// `x`, with `moments` as the BM1 of their four lines in file order: the
+// summary and envelope files as quorlan writes them.
+void write_line(const scratch_dir& dir, const std::array<double, 3>& x,
+                const std::array<double, 4>& moments) {
+  std::string summary_text;
+  for (std::size_t line = 0; line < moments.size(); ++line) {
+    std::size_t grid = (line + 1) / 2;
+    force_fields forces{exponential_field(moments[line]), exponential_field(1.0),
+                        exponential_field(2.0),           exponential_field(0.0),
+                        exponential_field(0.0),           exponential_field(0.0)};
+    append_summary_line(summary_text, line % 2 == 0 ? element_end::a : element_end::b,
+                        static_cast<std::int32_t>(line / 2 + 1),
+                        static_cast<std::int32_t>(grid + 10), coordinate_fields(x[grid], 0, 0),
+                        forces);
+  }
+  std::string envelope_text;
+  for (std::size_t grid = 0; grid < x.size(); ++grid) {
+    append_envelope_line(envelope_text, static_cast<std::int32_t>(grid + 10), x[grid], 0, 0);
+  }
+  dir.write("beam_summary.out", summary_text);
+  dir.write("absolute_values.out", envelope_text);
+}
+
+// The values of the attributes that place something on the page.
+std::vector<std::string> placing_values(const std::string& page) {
+  std::vector<std::string> values;
+  for (const char* name :
+       {"x", "y", "x1", "x2", "y1", "y2", "width", "height", "viewBox", "d", "points"}) {
+    std::string start = std::string(" ") + name + "=\"";
+    for (std::size_t at = page.find(start); at != std::string::npos;
+         at = page.find(start, at + 1)) {
+      std::size_t from = at + start.size();
+      values.push_back(page.substr(from, page.find('"', from) - from));
+    }
+  }
+  return values;
+}
+
+// Those that hold a number that is not finite or lies more than a million
+// pixels away.
+std::vector<std::string> misplaced_numbers(const std::string& page) {
+  std::vector<std::string> misplaced;
+  for (const std::string& value : placing_values(page)) {
+    for (const char* at = value.c_str(); *at != '\0';) {
+      char* end = nullptr;
+      double number = std::strtod(at, &end);
+      if (end == at) {
+        ++at;  // a path's command
+      } else if (!(std::fabs(number) <= 1e6)) {
+        misplaced.push_back(value);
+        break;
+      } else {
+        at = end;
+      }
+    }
+  }
+  return misplaced;
+}
+
+// Values and positions at either end of the doubles are drawn within the
+// page, or left out of the drawings as inf is; none makes a step, a span or a
+// pixel that doubles cannot hold.
+TEST(QuorlanDiagrams, DrawsValuesAtTheEndsOfTheDoublesWithinThePage) {
+  struct row {
+    const char* name;
+    std::array<double, 3> x;
+    std::array<double, 4> moments;
+    int left_out;  // of the drawings
+  };
+  const double least = std::numeric_limits<double>::denorm_min();
+  const row rows[] = {
+      {"moments of the smallest doubles", {0, 1, 3}, {least, 0, 2 * least, 0}, 0},
+      {"moments of the largest doubles", {0, 1, 3}, {-1.7976e308, 1.7976e308, 1e300, -1e300}, 2},
+      {"positions of the smallest doubles", {0, least, 2 * least}, {-40, 30, 30, 0}, 0},
+      // The lines at grids 10 and 12: each of their four diagrams' values.
+      {"positions of the largest doubles", {-1.7976e308, 0, 1.7976e308}, {-40, 30, 30, 0}, 8},
+      {"the widest positions drawn", {-1e300, 0, 1e300}, {-40, 30, 30, 0}, 0},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.name);
+    scratch_dir dir;
+    write_line(dir, each.x, each.moments);
+    process_result run = run_diagrams({}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string page = dir.read("diagrams.html");
+    EXPECT_NE(page.find("2 elements · 3 grids · 1 load case · 4 force lines"), std::string::npos);
+    EXPECT_EQ(misplaced_numbers(page), std::vector<std::string>{});
+    std::string note = " (inf, nan or beyond ±1e300) of <code>beam_summary.out</code> left out";
+    EXPECT_EQ(page.find(std::to_string(each.left_out) + " values" + note) != std::string::npos,
+              each.left_out > 0);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "diagrams/compute/envelope_band.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "diagrams/compute/drawable_value.h"
 
 namespace quorlan {
 
@@ -25,8 +26,8 @@ void widen(std::optional<band_column>& kept, const band_column& later) {
 void take_stop(const grid_envelope& grid, double x, std::size_t envelope,
                const column_reducer& place, band_slots& by_column) {
   const signed_extremes& at = grid.summary.forces[envelope];
-  if (at.largest.load_case == 0 || !std::isfinite(x) || !std::isfinite(at.largest.value) ||
-      !std::isfinite(at.smallest.value)) {
+  if (at.largest.load_case == 0 || !drawable_value(x) || !drawable_value(at.largest.value) ||
+      !drawable_value(at.smallest.value)) {
     return;
   }
   std::size_t column = place.column_of(x);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "diagrams/compute/drawable_value.h"
+
 namespace quorlan {
 
 namespace {
@@ -33,8 +35,8 @@ nice_axis make_axis(double low, double high, bool with_zero) {
     low = std::min(low, 0.0);
     high = std::max(high, 0.0);
   }
-  if (!(high > low)) {
-    double pad = low == 0 ? 1 : std::fabs(low) / 2;
+  if (!(high - low >= narrowest_span)) {
+    double pad = std::fabs(low) >= narrowest_span ? std::fabs(low) / 2 : 1;
     low -= pad;
     high += pad;
   }

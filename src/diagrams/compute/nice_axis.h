@@ -16,7 +16,7 @@ struct nice_axis {
   int decimals = 0;  // of the labels
 };
 
-// The axis over [low, high] (finite), widened to whole steps; with
+// The axis over [low, high] (drawable values), widened to whole steps; with
 // `with_zero` it reaches 0 too.
 nice_axis make_axis(double low, double high, bool with_zero);
 

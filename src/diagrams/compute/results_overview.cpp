@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "concurrency/run_each.h"
+#include "diagrams/compute/drawable_value.h"
 #include "diagrams/compute/faulted_room.h"
 #include "results/fixed_outputs.h"
 
@@ -42,7 +43,7 @@ other_end where_partner_lies(const summary_line& line, const summary_line* partn
 }
 
 bool drawable(const summary_line& line, std::size_t quantity) {
-  return std::isfinite(line.position[0]) && std::isfinite(line.forces[quantity]);
+  return drawable_value(line.position[0]) && drawable_value(line.forces[quantity]);
 }
 
 // Each grid's largest |value| over the cases alone, which is what
@@ -187,7 +188,7 @@ grid_index::grid_index(std::vector<envelope_line> grid_lines) : rows(std::move(g
   for (const envelope_line& row : rows) {
     low_id = std::min(low_id, row.grid);
     high_id = std::max(high_id, row.grid);
-    if (std::isfinite(row.x)) {
+    if (drawable_value(row.x)) {
       low = std::min(low, row.x);
       high = std::max(high, row.x);
     }

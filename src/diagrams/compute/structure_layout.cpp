@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "concurrency/run_each.h"
+#include "diagrams/compute/drawable_value.h"
 #include "diagrams/compute/pixel_rounding.h"
 
 namespace quorlan {
@@ -20,13 +21,13 @@ constexpr long frame_pixels = 24;       // around the model and its ordinates, f
 // Whether a float's bits are of a finite value.
 bool finite_bits(std::int32_t bits) { return (bits & 0x7f800000) != 0x7f800000; }
 
-bool finite_end(const member_end& end) {
-  return std::isfinite(end.position[0]) && std::isfinite(end.position[1]) &&
-         std::isfinite(end.position[2]);
+bool drawable_end(const member_end& end) {
+  return drawable_value(end.position[0]) && drawable_value(end.position[1]) &&
+         drawable_value(end.position[2]);
 }
 
 bool drawable(const member& each) {
-  return each.has_a && each.has_b && finite_end(each.a) && finite_end(each.b);
+  return each.has_a && each.has_b && drawable_end(each.a) && drawable_end(each.b);
 }
 
 struct segment_key_hash {
@@ -297,7 +298,7 @@ structure_layout lay_out_structure(std::span<const member> members, view_kind vi
   };
   double low_u = bounds.low_u, high_u = bounds.high_u, low_v = bounds.low_v, high_v = bounds.high_v;
   double size = std::max(high_u - low_u, high_v - low_v);
-  if (!(size > 0)) size = 1;
+  if (!(size >= narrowest_span)) size = 1;
   // The model and its ordinates on every side fit the width, and the height
   // up to its limit.
   double margin = ordinate_share * size;

@@ -1,7 +1,8 @@
 #include "diagrams/compute/view_plane.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "diagrams/compute/drawable_value.h"
 
 namespace quorlan {
 
@@ -30,7 +31,7 @@ std::string_view view_name(view_kind view) { return view_names[static_cast<std::
 
 void model_extents::cover(const std::array<double, 3>& position) {
   for (double coordinate : position) {
-    if (!std::isfinite(coordinate)) return;
+    if (!drawable_value(coordinate)) return;
   }
   for (std::size_t axis = 0; axis < 3; ++axis) {
     low[axis] = empty ? position[axis] : std::min(low[axis], position[axis]);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "diagrams/compute/drawable_value.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/line_diagrams.h"
 #include "diagrams/draw/number_text.h"
@@ -137,8 +138,10 @@ void append_heading(std::string& page, const results_overview& overview, const p
   }
   append_largest_table(page, overview, options.units);
   if (overview.left_out > 0) {
+    static_assert(largest_drawn == 1e300, "the note names the largest value drawn");
     append_all(page, "<p class=\"note\">", count_text(overview.left_out, "value", "values"),
-               " (inf or nan) of <code>", summary_file, "</code> left out of the diagrams.</p>");
+               " (inf, nan or beyond ±1e300) of <code>", summary_file,
+               "</code> left out of the diagrams.</p>");
   }
   page += "</header>\n";
 }

@@ -34,6 +34,13 @@ TEST(NiceAxis, TakesRoundStepsAndOnePowerOfTenForItsLabels) {
       // A single value is padded by half of itself, zero by one.
       {5, 5, false, 2, 8, "2 3 4 5 6 7 8", ""},
       {0, 0, true, -1, 1, "-1.0 -0.5 0.0 0.5 1.0", ""},
+      // Spans of the smallest doubles, whose steps no double holds, are
+      // drawn as zero is.
+      {0, 4.9407e-324, true, -1, 1, "-1.0 -0.5 0.0 0.5 1.0", ""},
+      {1e-300, 3e-300, false, -1, 1, "-1.0 -0.5 0.0 0.5 1.0", ""},
+      // The widest span drawn steps within the doubles.
+      {-1e300, 1e300, true, -1e300, 1e300, "-1.0 -0.5 0.0 0.5 1.0", " (×10³⁰⁰)"},
+      {1e-289, 2e-289, false, 1e-289, 2e-289, "100 120 140 160 180 200", " (×10⁻²⁹¹)"},
   };
   for (const axis_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "[" << c.low << ", " << c.high << "]");
