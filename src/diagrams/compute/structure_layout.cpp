@@ -349,8 +349,8 @@ member_values values_of(std::vector<std::uint32_t> held, const member_forces& fo
       bool holds = (values.held[m] & bit) != 0;
       std::int32_t a = std::bit_cast<std::int32_t>(row[m][0]) & 0x7fffffff;
       std::int32_t b = std::bit_cast<std::int32_t>(row[m][1]) & 0x7fffffff;
-      std::int32_t kept_a = holds & finite_bits(a) ? a : 0;
-      std::int32_t kept_b = holds & finite_bits(b) ? b : 0;
+      std::int32_t kept_a = (holds & finite_bits(a)) ? a : 0;
+      std::int32_t kept_b = (holds & finite_bits(b)) ? b : 0;
       largest = std::max(largest, std::max(kept_a, kept_b));
     }
     values.largest = std::max<double>(values.largest, std::bit_cast<float>(largest));
