@@ -20,9 +20,14 @@ results_reader::results_reader(const std::string& path)
     : db_(path, sqlite_database::mode::read_only) {}
 
 std::vector<std::string> results_reader::load_case_labels() {
-  sqlite_statement select(db_, "SELECT label FROM load_case ORDER BY number");
+  sqlite_statement select(db_, "SELECT number, label FROM load_case ORDER BY number");
   std::vector<std::string> labels;
-  while (select.step()) labels.emplace_back(select.text(0));
+  while (select.step()) {
+    if (select.integer(0) != static_cast<std::int64_t>(labels.size()) + 1) {
+      throw sqlite_failure{"the load_case table does not number its cases 1, 2, 3, ..."};
+    }
+    labels.emplace_back(select.text(1));
+  }
   return labels;
 }
 
@@ -47,7 +52,7 @@ void results_reader::for_each_force(const std::function<void(const database_forc
                           "grid.id = force.grid ORDER BY force.rowid");
   database_force_row read;
   while (select.step()) {
-    read.load_case = static_cast<std::uint32_t>(select.integer(0));
+    read.load_case = select.integer(0);
     read.element = static_cast<std::int32_t>(select.integer(1));
     read.end = select.text(2) == "B" ? element_end::b : element_end::a;
     read.grid = static_cast<std::int32_t>(select.integer(3));

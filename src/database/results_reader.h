@@ -25,7 +25,7 @@ struct database_grid {
 };
 
 struct database_force_row {
-  std::uint32_t load_case = 0;  // its number, from 1
+  std::int64_t load_case = 0;  // as stored: one of the load_case table's numbers
   std::int32_t element = 0;
   element_end end = element_end::a;
   std::int32_t grid = 0;
@@ -37,7 +37,8 @@ class results_reader {
  public:
   explicit results_reader(const std::string& path);
 
-  // By number, from 1.
+  // By number, from 1; throws sqlite_failure when the numbers do not run
+  // 1, 2, 3, ... as quorlan writes them.
   std::vector<std::string> load_case_labels();
   // In the order of their ids.
   std::vector<database_grid> grids();

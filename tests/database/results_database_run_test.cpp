@@ -478,6 +478,44 @@ TEST(ResultsDatabaseDiagrams, SaysWhichSourceItDrew) {
   EXPECT_EQ(page.find("From the database"), std::string::npos);
 }
 
+// A database edited after its run, with a force row of a case that the
+// load_case table lacks or a table that skips a number, stops the drawing
+// with the reason, rather than drawing as many cases as a number says.
+TEST(ResultsDatabaseDiagrams, StopsAtLoadCasesItsTableDoesNotHold) {
+  struct row {
+    const char* edit;
+    std::string reason;
+  };
+  auto force_row_of = [](const std::string& number) {
+    return "a force row of load case " + number + ", which the load_case table does not hold";
+  };
+  const row rows[] = {
+      {"UPDATE force SET load_case = 4294967295 WHERE rowid = 3", force_row_of("4294967295")},
+      {"UPDATE force SET load_case = 4294967297 WHERE rowid = 3", force_row_of("4294967297")},
+      {"UPDATE force SET load_case = 0 WHERE rowid = 1", force_row_of("0")},
+      {"UPDATE force SET load_case = -1 WHERE rowid = 1", force_row_of("-1")},
+      {"UPDATE force SET load_case = 3 WHERE rowid = 8", force_row_of("3")},
+      {"UPDATE load_case SET number = 3 WHERE number = 2",
+       "the load_case table does not number its cases 1, 2, 3, ..."},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.edit);
+    testing::scratch_dir dir;
+    dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+    ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+    {
+      sqlite_database db(dir.file("results.sqlite"), sqlite_database::mode::create);
+      db.run(each.edit);
+      db.close();
+    }
+    std::string before = testing::folder_listing(dir.path());
+    testing::process_result run = testing::run_diagrams({"results.sqlite"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorlan-diagrams: 'results.sqlite': " + each.reason + "\n");
+    EXPECT_EQ(testing::folder_listing(dir.path()), before);
+  }
+}
+
 TEST(ResultsDatabaseDiagrams, StopsAtADatabaseItCannotReadAndLeavesNothing) {
   testing::scratch_dir dir;
   dir.write("broken.sqlite", std::string("SQLite format 3\0", 16) + std::string(4096, 'x'));

@@ -1,6 +1,8 @@
 #include "diagrams/read/database_source.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "database/results_reader.h"
@@ -48,15 +50,22 @@ results_overview read_database(const std::string& path, std::size_t columns, csv
     std::optional<diagrams_failure> failed;
     reader.for_each_force([&](const database_force_row& row) {
       if (failed) return;
+      if (row.load_case < 1 || row.load_case > static_cast<std::int64_t>(labels.size())) {
+        failed = diagrams_failure{"'" + path + "': a force row of load case " +
+                                  std::to_string(row.load_case) +
+                                  ", which the load_case table does not hold"};
+        return;
+      }
+      auto load_case = static_cast<std::uint32_t>(row.load_case);
       summary_line line = summary_of(row);
       if (line.end == element_end::a) elements[line.element] = true;
-      std::string problem = gatherer.add(line, row.load_case);
+      std::string problem = gatherer.add(line, load_case);
       if (!problem.empty()) {
         failed = diagrams_failure{"'" + path + "': " + problem};
         return;
       }
-      if (csv != nullptr) csv->add(line, named_cases.label(row.load_case));
-      if (members != nullptr) members->add(line, row.load_case);
+      if (csv != nullptr) csv->add(line, named_cases.label(load_case));
+      if (members != nullptr) members->add(line, load_case);
     });
     if (failed) throw *failed;
     if (members != nullptr) members->sort_by_element();
