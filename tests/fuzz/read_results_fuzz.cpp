@@ -5,10 +5,12 @@
 // and a line read is written again and read back, which must give the same
 // text a second time; then the folder is drawn. Drawing, page and CSV
 // table, either succeeds or fails with a message.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/diagrams_run.h"
@@ -44,6 +46,30 @@ bool read_line(std::string_view text, quorlan::envelope_line& line) {
   return quorlan::read_envelope_line(text, line);
 }
 
+std::vector<double> reals_of(const quorlan::summary_line& line) {
+  std::vector<double> reals(line.position.begin(), line.position.end());
+  reals.insert(reals.end(), line.forces.begin(), line.forces.end());
+  return reals;
+}
+
+std::vector<double> reals_of(const quorlan::envelope_line& line) {
+  return {line.x, line.bm1, line.shear1};
+}
+
+// Whether a real of `line` within a rounding of the largest double came
+// back infinite: its digits rounded up past that double ("1.7977e+308"),
+// which the format cannot avoid.
+template <typename line_kind>
+bool rounded_past_largest(const line_kind& line, const line_kind& again) {
+  constexpr double rounds_up_from = 1.79765e308;  // "%.4e" gives "1.7977e+308"
+  std::vector<double> before = reals_of(line), after = reals_of(again);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (std::isfinite(before[i]) && std::fabs(before[i]) >= rounds_up_from && std::isinf(after[i]))
+      return true;
+  }
+  return false;
+}
+
 // A line the reader takes, written as quorlan writes it, reads back to
 // what gives that same text again.
 template <typename line_kind>
@@ -53,9 +79,8 @@ void check_line(std::string_view text) {
   std::string once = written(line);
   std::string_view without_feed(once.data(), once.size() - 1);
   line_kind again;
-  if (once.back() != '\n' || !read_line(without_feed, again) || written(again) != once) {
-    std::abort();
-  }
+  if (once.back() != '\n' || !read_line(without_feed, again)) std::abort();
+  if (written(again) != once && !rounded_past_largest(line, again)) std::abort();
 }
 
 void check_lines(std::string_view text) {
