@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <string>
 
 namespace quorlan {
 
@@ -15,6 +17,22 @@ bool is_results_database(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return file.read(start, sizeof start) && std::memcmp(start, header, sizeof header) == 0;
 }
+
+namespace {
+
+// An id of `what` as quorlan writes ids, in 32 bits; one beyond them would
+// wrap onto another.
+std::int32_t stored_id(const sqlite_statement& select, int column, const char* what) {
+  std::int64_t id = select.integer(column);
+  if (id < std::numeric_limits<std::int32_t>::min() ||
+      id > std::numeric_limits<std::int32_t>::max()) {
+    throw sqlite_failure{std::string(what) + " " + std::to_string(id) +
+                         " lies beyond the 32-bit ids that quorlan writes"};
+  }
+  return static_cast<std::int32_t>(id);
+}
+
+}  // namespace
 
 results_reader::results_reader(const std::string& path)
     : db_(path, sqlite_database::mode::read_only) {}
@@ -38,8 +56,7 @@ std::vector<database_grid> results_reader::grids() {
                           "force.grid = grid.id GROUP BY grid.id ORDER BY grid.id");
   std::vector<database_grid> grids;
   while (select.step()) {
-    grids.push_back({static_cast<std::int32_t>(select.integer(0)), select.real(1), select.real(2),
-                     select.real(3)});
+    grids.push_back({stored_id(select, 0, "grid"), select.real(1), select.real(2), select.real(3)});
   }
   return grids;
 }
@@ -53,9 +70,9 @@ void results_reader::for_each_force(const std::function<void(const database_forc
   database_force_row read;
   while (select.step()) {
     read.load_case = select.integer(0);
-    read.element = static_cast<std::int32_t>(select.integer(1));
+    read.element = stored_id(select, 1, "element");
     read.end = select.text(2) == "B" ? element_end::b : element_end::a;
-    read.grid = static_cast<std::int32_t>(select.integer(3));
+    read.grid = stored_id(select, 3, "grid");
     for (int i = 0; i < 3; ++i) read.position[i] = select.real(4 + i);
     for (int i = 0; i < 6; ++i) read.forces[i] = select.real(7 + i);
     row(read);

@@ -479,9 +479,10 @@ TEST(ResultsDatabaseDiagrams, SaysWhichSourceItDrew) {
 }
 
 // A database edited after its run, with a force row of a case that the
-// load_case table lacks or a table that skips a number, stops the drawing
-// with the reason, rather than drawing as many cases as a number says.
-TEST(ResultsDatabaseDiagrams, StopsAtLoadCasesItsTableDoesNotHold) {
+// load_case table lacks, a table that skips a number, or an id beyond 32
+// bits, stops the drawing with the reason, rather than drawing as many
+// cases as a number says or a wrapped id as another.
+TEST(ResultsDatabaseDiagrams, StopsAtCasesAndIdsThatQuorlanDoesNotWrite) {
   struct row {
     const char* edit;
     std::string reason;
@@ -497,6 +498,10 @@ TEST(ResultsDatabaseDiagrams, StopsAtLoadCasesItsTableDoesNotHold) {
       {"UPDATE force SET load_case = 3 WHERE rowid = 8", force_row_of("3")},
       {"UPDATE load_case SET number = 3 WHERE number = 2",
        "the load_case table does not number its cases 1, 2, 3, ..."},
+      {"UPDATE force SET element = 4294967397 WHERE rowid = 1",
+       "element 4294967397 lies beyond the 32-bit ids that quorlan writes"},
+      {"INSERT INTO grid VALUES (4294967297, 0, 0, 0)",
+       "grid 4294967297 lies beyond the 32-bit ids that quorlan writes"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.edit);
