@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 namespace quorlan {
 
 struct sqlite_failure {
-  std::string message;   // SQLite's own words
+  std::string message;   // SQLite's own words, or what a reader found amiss
   int system_error = 0;  // the errno behind it, when there is one
 };
 
