@@ -700,16 +700,19 @@ TEST(QuorlanDiagrams, DrawsValuesAtTheEndsOfTheDoublesWithinThePage) {
     const char* name;
     std::array<double, 3> x;
     std::array<double, 4> moments;
-    int left_out;  // of the drawings
+    int left_out;                       // of the drawings
+    const char* never_drawn = nullptr;  // by a drawing, label or scale (the tables give 2.0000e+38)
   };
   const double least = std::numeric_limits<double>::denorm_min();
   const row rows[] = {
       {"moments of the smallest doubles", {0, 1, 3}, {least, 0, 2 * least, 0}, 0},
-      {"moments of the largest doubles", {0, 1, 3}, {-1.7976e308, 1.7976e308, 1e300, -1e300}, 2},
+      {"moments of the largest doubles", {0, 1, 3}, {-1.7976e308, 1.7976e308, 1e38, -1e38}, 2},
+      // Floats, which the structure view keeps, hold these.
+      {"moments just beyond those drawn", {0, 1, 3}, {2e38, -2e38, -40, 30}, 2, "2e+38"},
       {"positions of the smallest doubles", {0, least, 2 * least}, {-40, 30, 30, 0}, 0},
       // The lines at grids 10 and 12: each of their four diagrams' values.
       {"positions of the largest doubles", {-1.7976e308, 0, 1.7976e308}, {-40, 30, 30, 0}, 8},
-      {"the widest positions drawn", {-1e300, 0, 1e300}, {-40, 30, 30, 0}, 0},
+      {"the widest positions drawn", {-1e38, 0, 1e38}, {-40, 30, 30, 0}, 0},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.name);
@@ -720,9 +723,12 @@ TEST(QuorlanDiagrams, DrawsValuesAtTheEndsOfTheDoublesWithinThePage) {
     std::string page = dir.read("diagrams.html");
     EXPECT_NE(page.find("2 elements · 3 grids · 1 load case · 4 force lines"), std::string::npos);
     EXPECT_EQ(misplaced_numbers(page), std::vector<std::string>{});
-    std::string note = " (inf, nan or beyond ±1e300) of <code>beam_summary.out</code> left out";
+    std::string note = " (inf, nan or beyond ±1e38) of <code>beam_summary.out</code> left out";
     EXPECT_EQ(page.find(std::to_string(each.left_out) + " values" + note) != std::string::npos,
               each.left_out > 0);
+    if (each.never_drawn != nullptr) {
+      EXPECT_EQ(page.find(each.never_drawn), std::string::npos);
+    }
   }
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
+
+#include "diagrams/compute/drawable_value.h"
 
 namespace quorlan {
 
@@ -113,7 +116,12 @@ void member_table::store_values(std::size_t m, const summary_line& line, std::si
   std::size_t end = line.end == element_end::a ? 0 : 1;
   auto number = static_cast<std::uint32_t>(slot + 1);
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-    forces_.ends(m, number, quantity)[end] = static_cast<float>(line.forces[quantity]);
+    double force = line.forces[quantity];
+    // Left out of the structure view as it is of the curves: an infinity of
+    // its sign, not the float it might still fit. nan stays nan.
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (std::fabs(force) > largest_drawn) force = std::copysign(infinity, force);
+    forces_.ends(m, number, quantity)[end] = static_cast<float>(force);
   }
 }
 

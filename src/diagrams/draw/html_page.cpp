@@ -138,9 +138,9 @@ void append_heading(std::string& page, const results_overview& overview, const p
   }
   append_largest_table(page, overview, options.units);
   if (overview.left_out > 0) {
-    static_assert(largest_drawn == 1e300, "the note names the largest value drawn");
+    static_assert(largest_drawn == 1e38, "the note names the largest value drawn");
     append_all(page, "<p class=\"note\">", count_text(overview.left_out, "value", "values"),
-               " (inf, nan or beyond ±1e300) of <code>", summary_file,
+               " (inf, nan or beyond ±1e38) of <code>", summary_file,
                "</code> left out of the diagrams.</p>");
   }
   page += "</header>\n";

@@ -38,7 +38,7 @@ TEST(NiceAxis, TakesRoundStepsAndOnePowerOfTenForItsLabels) {
       // drawn as zero is.
       {0, 4.9407e-324, true, -1, 1, "-1.0 -0.5 0.0 0.5 1.0", ""},
       {1e-300, 3e-300, false, -1, 1, "-1.0 -0.5 0.0 0.5 1.0", ""},
-      // The widest span drawn steps within the doubles.
+      // A span wider than any drawn still steps within the doubles.
       {-1e300, 1e300, true, -1e300, 1e300, "-1.0 -0.5 0.0 0.5 1.0", " (×10³⁰⁰)"},
       {1e-289, 2e-289, false, 1e-289, 2e-289, "100 120 140 160 180 200", " (×10⁻²⁹¹)"},
   };
