@@ -732,5 +732,21 @@ TEST(QuorlanDiagrams, DrawsValuesAtTheEndsOfTheDoublesWithinThePage) {
   }
 }
 
+// A combination can reach past what the page draws from values it draws:
+// those are left out too, and counted apart from the summary's.
+TEST(QuorlanDiagrams, CountsTheCombinationValuesItLeavesOut) {
+  scratch_dir dir;
+  write_line(dir, {0, 1, 3}, {1e10, 0, 0, 0});
+  process_result run = run_diagrams({"--combination=C=1e30*1"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string page = dir.read("diagrams.html");
+  EXPECT_NE(page.find("<p class=\"note\">1 value (inf, nan or beyond ±1e38) of the load "
+                      "combinations left out of the diagrams.</p>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("of <code>beam_summary.out</code> left out"), std::string::npos);
+  EXPECT_EQ(page.find("1e+40"), std::string::npos);
+  EXPECT_EQ(misplaced_numbers(page), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace quorlan::testing

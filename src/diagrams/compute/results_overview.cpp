@@ -300,7 +300,7 @@ void results_gatherer::draw(const numbered_line& numbered, const summary_line* p
   std::optional<std::size_t> partner_column;
   for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
     if (!drawable(line, quantity)) {
-      if (first_combination_ == 0) ++left_out_;
+      ++left_out_;
       continue;
     }
     if (!slot) continue;
@@ -363,7 +363,8 @@ results_overview merge_parts(const grid_index& grids, std::vector<results_gather
     sources.reducers.push_back(&part.reducers_);
     overview.force_lines += part.force_lines_;
     overview.load_cases = std::max(overview.load_cases, part.load_cases_);
-    overview.left_out += part.left_out_;
+    (part.first_combination_ == 0 ? overview.left_out : overview.combination_left_out) +=
+        part.left_out_;
     overview.elements += part.new_elements_;
     for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
       raise_largest(overview.largest[quantity], part.largest_[quantity]);

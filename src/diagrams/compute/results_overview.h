@@ -54,9 +54,10 @@ struct largest_value {
 struct results_overview {
   std::uint64_t force_lines = 0;
   std::size_t elements = 0;
-  std::uint32_t load_cases = 0;  // of the summary
-  load_case_table cases;         // and the combinations
-  std::uint64_t left_out = 0;    // inf and nan values of the summary, not drawn
+  std::uint32_t load_cases = 0;            // of the summary
+  load_case_table cases;                   // and the combinations
+  std::uint64_t left_out = 0;              // values of the summary not drawn: inf, nan, too large
+  std::uint64_t combination_left_out = 0;  // and of the combinations
   std::array<largest_value, diagram_count> largest{};
   std::vector<grid_envelope> grids;
   std::size_t disagreements = 0;

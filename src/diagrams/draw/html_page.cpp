@@ -137,11 +137,16 @@ void append_heading(std::string& page, const results_overview& overview, const p
     return;
   }
   append_largest_table(page, overview, options.units);
+  static_assert(largest_drawn == 1e38, "the notes name the largest value drawn");
   if (overview.left_out > 0) {
-    static_assert(largest_drawn == 1e38, "the note names the largest value drawn");
     append_all(page, "<p class=\"note\">", count_text(overview.left_out, "value", "values"),
                " (inf, nan or beyond ±1e38) of <code>", summary_file,
                "</code> left out of the diagrams.</p>");
+  }
+  if (overview.combination_left_out > 0) {
+    append_all(
+        page, "<p class=\"note\">", count_text(overview.combination_left_out, "value", "values"),
+        " (inf, nan or beyond ±1e38) of the load combinations left out of the diagrams.</p>");
   }
   page += "</header>\n";
 }
