@@ -1,17 +1,21 @@
 // libFuzzer target: quorlan-diagrams' reading of a run's results. An input
 // that starts as an SQLite file does is a results database, drawn as it is;
 // any other holds beam_summary.out, then a form feed, then
-// absolute_values.out. Every line of those goes through both line readers,
-// and a line read is written again and read back, which must give the same
-// text a second time; then the folder is drawn. Drawing, page and CSV
-// table, either succeeds or fails with a message.
+// absolute_values.out, then, after another form feed, the lines of a
+// --combinations file. Every line of the two result files goes through both
+// line readers, and a line read is written again and read back, which must
+// give the same text a second time; then the folder is drawn, with the
+// combinations when they parse. Drawing, page and CSV table, either
+// succeeds or fails with a message.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "diagrams/compute/load_combination.h"
 #include "diagrams/diagrams_failure.h"
 #include "diagrams/diagrams_run.h"
 #include "fuzz_scratch.h"
@@ -94,11 +98,23 @@ void check_lines(std::string_view text) {
 }
 
 // Draws the results at `source`, a folder or a database.
-void draw(const std::filesystem::path& folder, const std::filesystem::path& source) {
+void draw(const std::filesystem::path& folder, const std::filesystem::path& source,
+          std::vector<quorlan::load_combination> combinations = {}) {
   try {
-    quorlan::run_diagrams({.folder = source.string(), .csv_path = (folder / "table.csv").string()});
+    quorlan::run_diagrams({.folder = source.string(),
+                           .csv_path = (folder / "table.csv").string(),
+                           .combinations = std::move(combinations)});
   } catch (const quorlan::diagrams_failure&) {
   }
+}
+
+// The part of `input` after its first form feed, and `input` cut before it.
+std::string_view split_at_form_feed(std::string_view& input) {
+  std::size_t split = input.find('\f');
+  std::string_view after =
+      split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+  input = input.substr(0, split);
+  return after;
 }
 
 }  // namespace
@@ -110,15 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quorlan::fuzzing::write_file(folder / "results.db", input);
     draw(folder, folder / "results.db");
   } else {
-    std::size_t split = input.find('\f');
-    std::string_view summary = input.substr(0, split);
-    std::string_view envelopes =
-        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    std::string_view summary = input;
+    std::string_view envelopes = split_at_form_feed(summary);
+    std::string_view combination_lines = split_at_form_feed(envelopes);
     check_lines(summary);
     check_lines(envelopes);
     quorlan::fuzzing::write_file(folder / "beam_summary.out", summary);
     quorlan::fuzzing::write_file(folder / "absolute_values.out", envelopes);
-    draw(folder, folder);
+    std::vector<quorlan::load_combination> combinations;
+    // Lines that do not parse leave the folder drawn as it is.
+    if (!quorlan::parse_combination_lines(combination_lines, combinations).empty()) {
+      combinations.clear();
+    }
+    draw(folder, folder, std::move(combinations));
   }
   quorlan::fuzzing::empty_folder(folder);
   return 0;
