@@ -458,24 +458,40 @@ TEST(QuorlanDiagrams, StopsWhenACombinationLacksALineOrItsFile) {
   EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out");
 }
 
+// Units are the user's text: wherever the page names them, they stay text.
 TEST(QuorlanDiagrams, NamesTheUnitsGiven) {
+  struct row {
+    const char* units;
+    const char* force;   // as the page writes it
+    const char* length;  // as the page writes it
+  };
+  const row rows[] = {{"kN,m", "kN", "m"},
+                      {"<b>kN,m&\"mm\"", "&lt;b&gt;kN", "m&amp;&quot;mm&quot;"}};
   scratch_dir dir;
   write_results(dir, summary);
-  process_result run = run_diagrams({"--units=kN,m", "-o", "-"}, dir.path());
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* part : {
-           "<td>BM1 (kN·m)</td>",
-           "<td>BM2 (kN·m)</td>",
-           "<td>shear1 (kN)</td>",
-           "<td>shear2 (kN)</td>",
-           "<th>x (m)</th><th>y (m)</th><th>z (m)</th>",
-           "<h2>Envelope of BM1 (kN·m), largest first</h2>",
-           "<h2>Envelope of shear1 (kN), largest first</h2>",
-           "class=\"title\">x (m)</text>",
-           "transform=\"rotate(-90 16 119)\">BM1 (kN·m)</text>",
-           "transform=\"rotate(-90 16 119)\">shear2 (kN)</text>",
-       }) {
-    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.units);
+    process_result run =
+        run_diagrams({std::string("--units=") + each.units, "-o", "-"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string force = each.force;
+    const std::string moment = force + "·" + each.length;
+    const std::string length = each.length;
+    for (const std::string& part : {
+             "<td>BM1 (" + moment + ")</td>",
+             "<td>BM2 (" + moment + ")</td>",
+             "<td>shear1 (" + force + ")</td>",
+             "<td>shear2 (" + force + ")</td>",
+             "<th>x (" + length + ")</th><th>y (" + length + ")</th><th>z (" + length + ")</th>",
+             "<h2>Envelope of BM1 (" + moment + "), largest first</h2>",
+             "<h2>Envelope of shear1 (" + force + "), largest first</h2>",
+             "class=\"title\">x (" + length + ")</text>",
+             "transform=\"rotate(-90 16 119)\">BM1 (" + moment + ")</text>",
+             "transform=\"rotate(-90 16 119)\">shear2 (" + force + ")</text>",
+         }) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(run.out.find("<b>"), std::string::npos);
   }
 }
 

@@ -234,7 +234,9 @@ void append_envelope_table(std::string& page, const results_overview& overview,
   std::vector<std::size_t> rows = rows_by_size(overview.grids, envelope, keep);
   std::string name = quantity_name(envelope_force(envelope));
   std::string unit = unit_of_force(units, envelope_force(envelope));
-  append_all(page, "<section><h2>Envelope of ", with_unit(name, unit), ", largest first</h2>");
+  page += "<section><h2>Envelope of ";
+  append_escaped(page, with_unit(name, unit));
+  page += ", largest first</h2>";
   if (rows.size() < overview.grids.size()) {
     append_all(page, "<p class=\"note\">The ", rows.size(), " of ", overview.grids.size(),
                " grids with the largest |", name, "|.</p>");
