@@ -12,6 +12,7 @@
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/html_page.h"
 #include "diagrams/kept_to_exit.h"
+#include "diagrams/output_clash.h"
 #include "diagrams/output_file.h"
 #include "diagrams/read/database_source.h"
 #include "diagrams/read/envelope_file.h"
@@ -54,12 +55,17 @@ void run_diagrams(const diagrams_options& options) {
   std::string folder = database ? folder_of(options.folder) : options.folder;
   std::string summary_path = in_folder(folder, output_name(output_slot::beam_summary));
   std::string envelope_path = in_folder(folder, output_name(output_slot::absolute_values));
+  std::string page_path =
+      options.page_path.empty() ? in_folder(folder, "diagrams.html") : options.page_path;
   executor jobs;
   // With a table, which is opened first, the grids are read first too: the
   // summary is then read as one part. Else they are read beside the summary.
   std::optional<grid_index> grids;
-  if (!database) {
+  if (database) {
+    check_output_clashes(page_path, options.csv_path, {options.folder});
+  } else {
     check_readable(summary_path);  // a missing summary is named before a missing envelope file
+    check_output_clashes(page_path, options.csv_path, {summary_path, envelope_path});
     if (!options.csv_path.empty()) grids.emplace(read_envelopes(jobs, envelope_path));
   }
   std::optional<output_file> csv_file;
@@ -81,8 +87,7 @@ void run_diagrams(const diagrams_options& options) {
                             options.combinations, &members);
   }
   structure_model structure = make_structure_model(members, options.view, &jobs);
-  output_file page_file(options.page_path.empty() ? in_folder(folder, "diagrams.html")
-                                                  : options.page_path);
+  output_file page_file(page_path);
   std::string name = database ? options.folder : shown_folder(options.folder);
   page_source source{database ? page_source::database : page_source::folder, name};
   std::string page =

@@ -388,6 +388,24 @@ TEST(ResultsDatabaseDiagrams, DrawsTheDatabaseWithTheListingsCasesAndDigits) {
   EXPECT_NE(table.find("\r\n20,102,B,3,5,0,0,11,2,3,4,5,6\r\n"), std::string::npos) << table;
 }
 
+TEST(ResultsDatabaseDiagrams, RefusesToWriteOverTheDatabaseItReads) {
+  testing::scratch_dir dir;
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  std::string database = dir.read("results.sqlite");
+  for (const char* option : {"-o", "--csv"}) {
+    SCOPED_TRACE(option);
+    testing::process_result run =
+        testing::run_diagrams({"results.sqlite", option, "./results.sqlite"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(
+        run.err,
+        "quorlan-diagrams: cannot write './results.sqlite': it is a result file being read\n");
+    EXPECT_EQ(dir.read("results.sqlite"), database);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("diagrams.html")));
+  }
+}
+
 // A combination of the database's cases names them by the listing's labels,
 // and its lines are the superposition of theirs at full precision.
 TEST(ResultsDatabaseDiagrams, CombinesTheCasesByTheListingsLabels) {

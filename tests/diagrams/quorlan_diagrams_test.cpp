@@ -307,6 +307,45 @@ TEST(QuorlanDiagrams, StopsAtBadInputAndLeavesNothingBehind) {
   }
 }
 
+// An output that is a file being read would replace it, and one file named
+// for both outputs would keep only the page: both stop the run before it
+// writes anything.
+TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
+  const std::string over = "quorlan-diagrams: cannot write '";
+  const std::string read = "': it is a result file being read\n";
+  const std::string both = "quorlan-diagrams: the page and the CSV table cannot both go to '";
+  struct row {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<row> rows = {
+      {{"-o", "sub/beam_summary.out"}, over + "sub/beam_summary.out" + read},
+      {{"--csv", "sub/../sub/./absolute_values.out"},
+       over + "sub/../sub/./absolute_values.out" + read},
+      {{"-o", "link.html"}, over + "link.html" + read},
+      {{"-o", "page.html", "--csv", "./page.html"}, both + "./page.html'\n"},
+      {{"--csv", "sub/diagrams.html"}, both + "sub/diagrams.html'\n"},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.err);
+    scratch_dir dir;
+    std::string sub = dir.file("sub");
+    std::filesystem::create_directory(sub);
+    dir.write("sub/beam_summary.out", summary);
+    dir.write("sub/absolute_values.out", envelopes);
+    std::filesystem::create_symlink("sub/beam_summary.out", dir.file("link.html"));
+    std::string before = folder_listing(dir.path()) + " / " + folder_listing(sub);
+    std::vector<std::string> args = each.args;
+    args.push_back("sub");
+    process_result run = run_diagrams(args, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, each.err);
+    EXPECT_EQ(folder_listing(dir.path()) + " / " + folder_listing(sub), before);
+    EXPECT_EQ(dir.read("sub/beam_summary.out"), summary);
+    EXPECT_EQ(dir.read("sub/absolute_values.out"), envelopes);
+  }
+}
+
 // The summary above as load case 1, and a load case 2 of the same elements.
 const std::string two_cases =
     summary +

@@ -1,0 +1,69 @@
+#include "diagrams/output_clash.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "diagrams/diagrams_failure.h"
+
+namespace quorlan {
+
+namespace {
+
+bool names_a_file(const std::string& path) { return !path.empty() && path != "-"; }
+
+std::optional<struct stat> file_at(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return info;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name a new file gets, links followed and the folders' names resolved.
+std::optional<std::filesystem::path> where_created(const std::string& path) {
+  std::error_code failed;
+  std::filesystem::path whole = std::filesystem::absolute(path, failed);
+  if (!failed) whole = std::filesystem::weakly_canonical(whole, failed);
+  if (failed) return std::nullopt;
+  return whole;
+}
+
+// A device or FIFO may take both outputs, which it does not keep.
+bool one_output_file(const std::string& page, const std::string& csv) {
+  std::optional<struct stat> page_file = file_at(page);
+  std::optional<struct stat> csv_file = file_at(csv);
+  if (page_file && csv_file) return S_ISREG(page_file->st_mode) && same_file(*page_file, *csv_file);
+  if (page_file || csv_file) return false;
+  std::optional<std::filesystem::path> page_path = where_created(page);
+  return page_path && page_path == where_created(csv);
+}
+
+void check_spares_inputs(const std::string& output, const std::vector<std::string>& inputs) {
+  std::optional<struct stat> written = file_at(output);
+  if (!written) return;
+  for (const std::string& input : inputs) {
+    std::optional<struct stat> read = file_at(input);
+    if (read && same_file(*written, *read)) {
+      throw diagrams_failure{"cannot write '" + output + "': it is a result file being read"};
+    }
+  }
+}
+
+}  // namespace
+
+void check_output_clashes(const std::string& page, const std::string& csv,
+                          const std::vector<std::string>& inputs) {
+  for (const std::string* output : {&csv, &page}) {
+    if (names_a_file(*output)) check_spares_inputs(*output, inputs);
+  }
+  if (names_a_file(page) && names_a_file(csv) && one_output_file(page, csv)) {
+    throw diagrams_failure{"the page and the CSV table cannot both go to '" + csv + "'"};
+  }
+}
+
+}  // namespace quorlan
