@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -15,8 +16,11 @@
 #include "listing/grids_position.h"
 #include "listing/section_scan.h"
 #include "progress_meter.h"
+#include "results/element_files.h"
+#include "results/fixed_outputs.h"
 #include "run_failure.h"
 #include "run_state.h"
+#include "text/output_folder.h"
 #include "text/standard_output.h"
 
 namespace quorlan {
@@ -81,11 +85,21 @@ void warn_without_sections(run_state& state, std::size_t sections, std::string_v
   }
 }
 
+// Whether the file at `path` would be one of the run's result files.
+bool is_a_result_file_of(const output_folder& folder, const std::string& path) {
+  std::string name = folder.name_of(path);
+  return std::find(fixed_output_names.begin(), fixed_output_names.end(), name) !=
+             fixed_output_names.end() ||
+         element_file_id(name).has_value();
+}
+
 // The database is begun once the model is read and filled beside the force pass.
 force_rows_sink* begin_database(run_state& state, const std::string& path) {
   if (path.empty()) return nullptr;
-  // Renamed over the listing, it would destroy what it was made from.
+  // Renamed over the listing, it would destroy what it was made from, and
+  // over a result file, that file.
   if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
+  if (is_a_result_file_of(state.folder, path)) throw cannot_create(path, path, is_a_result_file);
   state.database.emplace(path, state.listing, state.jobs);
   state.database->write_model(state.listing_name, state.node, state.elements);
   return &*state.database;

@@ -15,7 +15,9 @@ run_failure file_failure(run_failure::kind what, std::string file, int error) {
 }
 
 std::string reason(int error) {
-  return error == is_the_listing ? "it is the listing being read" : std::strerror(error);
+  if (error == is_the_listing) return "it is the listing being read";
+  if (error == is_a_result_file) return "it is one of the run's result files";
+  return std::strerror(error);
 }
 
 std::string quoted_with_reason(std::string_view what, const run_failure& failure) {

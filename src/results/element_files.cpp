@@ -25,6 +25,18 @@ std::string element_file_name(std::int32_t id, element_end end) {
   return name;
 }
 
+std::optional<std::int32_t> element_file_id(std::string_view name) {
+  bool end_a = name.ends_with(".bfa");
+  if (!end_a && !name.ends_with(".bfb")) return std::nullopt;
+  std::string_view digits = name.substr(0, name.size() - 4);
+  std::int32_t id = 0;
+  auto [stop, status] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+  if (status != std::errc() || stop != digits.data() + digits.size()) return std::nullopt;
+  // "0101.bfa" is not a name the run gives.
+  if (element_file_name(id, end_a ? element_end::a : element_end::b) != name) return std::nullopt;
+  return id;
+}
+
 namespace {
 
 // Large models write a round on several threads, each taking at least this
@@ -338,15 +350,12 @@ void element_files::empty_written(pending_file& file) {
 // Whether `name` is a file this run created: its files are named from
 // their ids, which read back the same.
 bool element_files::wrote(const std::string& name) const {
-  bool end_a = name.ends_with(".bfa");
-  std::string_view digits(name.data(), name.size() - 4);
-  std::int32_t id = 0;
-  auto [stop, status] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-  if (status != std::errc() || stop != digits.data() + digits.size()) return false;
-  auto found = index_.find(id);
+  std::optional<std::int32_t> id = element_file_id(name);
+  if (!id) return false;
+  auto found = index_.find(*id);
   if (found == index_.end()) return false;
-  const pending_file& file = entries_[found->second].at(end_a ? element_end::a : element_end::b);
-  return file.created && file.name() == name;
+  element_end end = name.ends_with(".bfa") ? element_end::a : element_end::b;
+  return entries_[found->second].at(end).created;
 }
 
 std::size_t element_files::others_in_folder() const {

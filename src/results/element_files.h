@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,10 @@
 namespace quorlan {
 
 std::string element_file_name(std::int32_t id, element_end end);
+
+// The element whose file is named `name`, as element_file_name() names it,
+// or none for any other name.
+std::optional<std::int32_t> element_file_id(std::string_view name);
 
 // Thrown where the force pass would wait for a file made ahead when the
 // making stopped short of it: the run then tells why it could not be made.

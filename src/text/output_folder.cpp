@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace quorlan {
 
@@ -34,6 +36,19 @@ std::string output_folder::path_of(std::string_view name) const {
   std::string path = path_;
   if (!path.ends_with('/')) path += '/';
   return path.append(name);
+}
+
+std::string output_folder::name_of(const std::string& path) const {
+  std::error_code failed;
+  std::filesystem::path whole = std::filesystem::absolute(path, failed);
+  if (!failed) whole = std::filesystem::weakly_canonical(whole, failed);
+  struct stat here, there;
+  if (failed || ::fstatat(fd_, ".", &here, 0) != 0 ||
+      ::stat(whole.parent_path().c_str(), &there) != 0 || here.st_dev != there.st_dev ||
+      here.st_ino != there.st_ino) {
+    return {};
+  }
+  return whole.filename();
 }
 
 const output_folder& working_folder() {

@@ -27,6 +27,9 @@ class output_folder {
   // "res/BM1.out" for "BM1.out" in the folder given as "res", and the name
   // alone in the working folder: how messages name a file.
   std::string path_of(std::string_view name) const;
+  // The name in this folder of the file that `path` leads to, links
+  // followed, or "" when it lies elsewhere.
+  std::string name_of(const std::string& path) const;
 
  private:
   int fd_ = AT_FDCWD;

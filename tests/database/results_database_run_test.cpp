@@ -343,25 +343,40 @@ TEST(ResultsDatabaseRun, WritesThroughALinkAndIntoADevice) {
 }
 
 TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
+  const std::string result_file = "it is one of the run's result files";
   struct row {
     const char* database;
     std::string reason;
+    std::vector<std::string> options = {};
   };
   const row rows[] = {
       {"missing/results.sqlite", "No such file or directory"},
       {"model.lis", "it is the listing being read"},
+      {"grids.out", result_file},
+      {"./102.bfb", result_file},
+      {"to_summary.sqlite", result_file},  // a link to beam_summary.out
+      {"res/BM1.out", result_file, {"-o", "res"}},
   };
   for (const row& each : rows) {
+    SCOPED_TRACE(each.database);
     testing::scratch_dir dir;
     const std::string listing = paged_listing("     SUBCASE 10", "     SUBCASE 20", "");
     dir.write("model.lis", listing);
-    testing::run_result run =
-        run_with(dir, {"--database=" + std::string(each.database), "model.lis"});
+    std::filesystem::create_symlink("beam_summary.out", dir.file("to_summary.sqlite"));
+    std::vector<std::string> args = each.options;
+    args.push_back("--database=" + std::string(each.database));
+    args.push_back("model.lis");
+    testing::run_result run = run_with(dir, args);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find(std::string("cannot create '") + each.database + "': " + each.reason),
               std::string::npos)
         << run.errors;
     EXPECT_EQ(dir.read("model.lis"), listing);
+    // No database took the place of what the name leads to.
+    std::string named = dir.file(each.database);
+    if (std::filesystem::exists(named)) {
+      EXPECT_FALSE(dir.read(each.database).starts_with("SQLite"));
+    }
   }
 }
 
