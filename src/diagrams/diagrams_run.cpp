@@ -61,13 +61,15 @@ void run_diagrams(const diagrams_options& options) {
   // With a table, which is opened first, the grids are read first too: the
   // summary is then read as one part. Else they are read beside the summary.
   std::optional<grid_index> grids;
+  std::vector<std::string> inputs = options.combination_files;
   if (database) {
-    check_output_clashes(page_path, options.csv_path, {options.folder});
+    inputs.push_back(options.folder);
   } else {
     check_readable(summary_path);  // a missing summary is named before a missing envelope file
-    check_output_clashes(page_path, options.csv_path, {summary_path, envelope_path});
-    if (!options.csv_path.empty()) grids.emplace(read_envelopes(jobs, envelope_path));
+    inputs.insert(inputs.end(), {summary_path, envelope_path});
   }
+  check_output_clashes(page_path, options.csv_path, inputs);
+  if (!database && !options.csv_path.empty()) grids.emplace(read_envelopes(jobs, envelope_path));
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
   if (!options.csv_path.empty()) {

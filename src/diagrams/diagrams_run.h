@@ -16,6 +16,7 @@ struct diagrams_options {
   std::string page_path;  // empty: diagrams.html in the folder; "-": standard output
   std::string csv_path;   // empty: no CSV table
   std::vector<load_combination> combinations;  // in the order given
+  std::vector<std::string> combination_files;  // read for them: never written
   unit_names units;                            // none: no unit is claimed
   view_request view;                           // none: chosen from the coordinates
 };

@@ -49,7 +49,7 @@ void check_spares_inputs(const std::string& output, const std::vector<std::strin
   for (const std::string& input : inputs) {
     std::optional<struct stat> read = file_at(input);
     if (read && same_file(*written, *read)) {
-      throw diagrams_failure{"cannot write '" + output + "': it is a result file being read"};
+      throw diagrams_failure{"cannot write '" + output + "': it is a file being read"};
     }
   }
 }

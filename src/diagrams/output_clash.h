@@ -1,6 +1,6 @@
 // The outputs that quorlan-diagrams refuses before it reads: a file it
-// reads, which the page or table would replace, and a file named by both,
-// where the page would replace the table.
+// reads (the results, a combinations file), which the page or table would
+// replace, and a file named by both, where the page would replace the table.
 #pragma once
 
 #include <string>

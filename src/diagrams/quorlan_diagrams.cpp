@@ -93,6 +93,7 @@ std::string take_case_option(const quorlan::given_option& option,
                              quorlan::diagrams_options& options) {
   if (option.id == units) return quorlan::parse_units(*option.value, options.units);
   if (option.id == combinations) {
+    options.combination_files.push_back(*option.value);
     return quorlan::read_combinations_file(*option.value, options.combinations);
   }
   return quorlan::parse_combination(*option.value, options.combinations.emplace_back());

@@ -415,7 +415,7 @@ TEST(ResultsDatabaseDiagrams, RefusesToWriteOverTheDatabaseItReads) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.err,
-        "quorlan-diagrams: cannot write './results.sqlite': it is a result file being read\n");
+        "quorlan-diagrams: cannot write './results.sqlite': it is a file being read\n");
     EXPECT_EQ(dir.read("results.sqlite"), database);
     EXPECT_FALSE(std::filesystem::exists(dir.file("diagrams.html")));
   }

@@ -307,12 +307,13 @@ TEST(QuorlanDiagrams, StopsAtBadInputAndLeavesNothingBehind) {
   }
 }
 
-// An output that is a file being read would replace it, and one file named
+// An output that is a file being read would replace it (a result file, or a
+// combinations file, read before), and one file named
 // for both outputs would keep only the page: both stop the run before it
 // writes anything.
 TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
   const std::string over = "quorlan-diagrams: cannot write '";
-  const std::string read = "': it is a result file being read\n";
+  const std::string read = "': it is a file being read\n";
   const std::string both = "quorlan-diagrams: the page and the CSV table cannot both go to '";
   struct row {
     std::vector<std::string> args;
@@ -323,6 +324,7 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
       {{"--csv", "sub/../sub/./absolute_values.out"},
        over + "sub/../sub/./absolute_values.out" + read},
       {{"-o", "link.html"}, over + "link.html" + read},
+      {{"--combinations", "c.txt", "--csv", "c.txt"}, over + "c.txt" + read},
       {{"-o", "page.html", "--csv", "./page.html"}, both + "./page.html'\n"},
       {{"--csv", "sub/diagrams.html"}, both + "sub/diagrams.html'\n"},
   };
@@ -334,6 +336,7 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
     dir.write("sub/beam_summary.out", summary);
     dir.write("sub/absolute_values.out", envelopes);
     std::filesystem::create_symlink("sub/beam_summary.out", dir.file("link.html"));
+    dir.write("c.txt", "U = 2*1\n");
     std::string before = folder_listing(dir.path()) + " / " + folder_listing(sub);
     std::vector<std::string> args = each.args;
     args.push_back("sub");
@@ -343,6 +346,7 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
     EXPECT_EQ(folder_listing(dir.path()) + " / " + folder_listing(sub), before);
     EXPECT_EQ(dir.read("sub/beam_summary.out"), summary);
     EXPECT_EQ(dir.read("sub/absolute_values.out"), envelopes);
+    EXPECT_EQ(dir.read("c.txt"), "U = 2*1\n");
   }
 }
 
