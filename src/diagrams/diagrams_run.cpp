@@ -58,9 +58,6 @@ void run_diagrams(const diagrams_options& options) {
   std::string page_path =
       options.page_path.empty() ? in_folder(folder, "diagrams.html") : options.page_path;
   executor jobs;
-  // With a table, which is opened first, the grids are read first too: the
-  // summary is then read as one part. Else they are read beside the summary.
-  std::optional<grid_index> grids;
   std::vector<std::string> inputs = options.combination_files;
   if (database) {
     inputs.push_back(options.folder);
@@ -69,6 +66,9 @@ void run_diagrams(const diagrams_options& options) {
     inputs.insert(inputs.end(), {summary_path, envelope_path});
   }
   check_output_clashes(page_path, options.csv_path, inputs);
+  // With a table, which is opened first, the grids are read first too: the
+  // summary is then read as one part. Else they are read beside the summary.
+  std::optional<grid_index> grids;
   if (!database && !options.csv_path.empty()) grids.emplace(read_envelopes(jobs, envelope_path));
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
