@@ -766,8 +766,9 @@ TEST(QuorlanDiagrams, DrawsValuesAtTheEndsOfTheDoublesWithinThePage) {
   const row rows[] = {
       {"moments of the smallest doubles", {0, 1, 3}, {least, 0, 2 * least, 0}, 0},
       {"moments of the largest doubles", {0, 1, 3}, {-1.7976e308, 1.7976e308, 1e38, -1e38}, 2},
-      // Floats, which the structure view keeps, hold these.
+      // Floats, which the structure view keeps, hold the first and not the second.
       {"moments just beyond those drawn", {0, 1, 3}, {2e38, -2e38, -40, 30}, 2, "2e+38"},
+      {"moments no float holds", {0, 1, 3}, {1e100, -1e100, -40, 30}, 2, "1e+100"},
       {"positions of the smallest doubles", {0, least, 2 * least}, {-40, 30, 30, 0}, 0},
       // The lines at grids 10 and 12: each of their four diagrams' values.
       {"positions of the largest doubles", {-1.7976e308, 0, 1.7976e308}, {-40, 30, 30, 0}, 8},
