@@ -413,9 +413,8 @@ TEST(ResultsDatabaseDiagrams, RefusesToWriteOverTheDatabaseItReads) {
     testing::process_result run =
         testing::run_diagrams({"results.sqlite", option, "./results.sqlite"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(
-        run.err,
-        "quorlan-diagrams: cannot write './results.sqlite': it is a file being read\n");
+    EXPECT_EQ(run.err,
+              "quorlan-diagrams: cannot write './results.sqlite': it is a file being read\n");
     EXPECT_EQ(dir.read("results.sqlite"), database);
     EXPECT_FALSE(std::filesystem::exists(dir.file("diagrams.html")));
   }
