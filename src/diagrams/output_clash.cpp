@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "diagrams/diagrams_failure.h"
+#include "text/resolved_path.h"
 
 namespace quorlan {
 
@@ -24,23 +24,14 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The name a new file gets, links followed and the folders' names resolved.
-std::optional<std::filesystem::path> where_created(const std::string& path) {
-  std::error_code failed;
-  std::filesystem::path whole = std::filesystem::absolute(path, failed);
-  if (!failed) whole = std::filesystem::weakly_canonical(whole, failed);
-  if (failed) return std::nullopt;
-  return whole;
-}
-
 // A device or FIFO may take both outputs, which it does not keep.
 bool one_output_file(const std::string& page, const std::string& csv) {
   std::optional<struct stat> page_file = file_at(page);
   std::optional<struct stat> csv_file = file_at(csv);
   if (page_file && csv_file) return S_ISREG(page_file->st_mode) && same_file(*page_file, *csv_file);
   if (page_file || csv_file) return false;
-  std::optional<std::filesystem::path> page_path = where_created(page);
-  return page_path && page_path == where_created(csv);
+  std::optional<std::filesystem::path> page_path = resolved_path(page);
+  return page_path && page_path == resolved_path(csv);
 }
 
 void check_spares_inputs(const std::string& output, const std::vector<std::string>& inputs) {

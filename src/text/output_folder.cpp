@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
+#include <optional>
+
+#include "text/resolved_path.h"
 
 namespace quorlan {
 
@@ -39,16 +41,14 @@ std::string output_folder::path_of(std::string_view name) const {
 }
 
 std::string output_folder::name_of(const std::string& path) const {
-  std::error_code failed;
-  std::filesystem::path whole = std::filesystem::absolute(path, failed);
-  if (!failed) whole = std::filesystem::weakly_canonical(whole, failed);
+  std::optional<std::filesystem::path> whole = resolved_path(path);
   struct stat here, there;
-  if (failed || ::fstatat(fd_, ".", &here, 0) != 0 ||
-      ::stat(whole.parent_path().c_str(), &there) != 0 || here.st_dev != there.st_dev ||
+  if (!whole || ::fstatat(fd_, ".", &here, 0) != 0 ||
+      ::stat(whole->parent_path().c_str(), &there) != 0 || here.st_dev != there.st_dev ||
       here.st_ino != there.st_ino) {
     return {};
   }
-  return whole.filename();
+  return whole->filename();
 }
 
 const output_folder& working_folder() {
