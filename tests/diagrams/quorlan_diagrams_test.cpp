@@ -556,9 +556,9 @@ std::string structure_group(const std::string& page, const std::string& label,
   return page.substr(at, page.find("</g>", at) - at);
 }
 
-TEST(QuorlanDiagrams, DrawsACombinationOnTheStructureAsItsCasesSuperposed) {
-  // A portal's column 1 from grid 1 (z 0) to 2 (z 3) and beam 2 from grid 2
-  // to 3 (x 4), two load cases; BM1 by end per case, BM2 a tenth of it.
+// A portal's column 1 from grid 1 (z 0) to 2 (z 3) and beam 2 from grid 2
+// to 3 (x 4), two load cases; BM1 by end per case, BM2 a tenth of it.
+void write_portal(const scratch_dir& dir) {
   struct end_values {
     double bm1_a, bm1_b;
   };
@@ -583,9 +583,13 @@ TEST(QuorlanDiagrams, DrawsACombinationOnTheStructureAsItsCasesSuperposed) {
   std::string grids;
   for (int grid = 1; grid <= 3; ++grid)
     append_envelope_line(grids, grid, places[grid - 1][0], 0, 0);
-  scratch_dir dir;
   dir.write("beam_summary.out", text);
   dir.write("absolute_values.out", grids);
+}
+
+TEST(QuorlanDiagrams, DrawsACombinationOnTheStructureAsItsCasesSuperposed) {
+  scratch_dir dir;
+  write_portal(dir);
   ASSERT_EQ(run_diagrams({"--combination", "U=1.5*1+2*2"}, dir.path()).status, 0);
   std::string page = dir.read("diagrams.html");
   // U by hand: the column's BM1 1.5 * -4 + 2 * 1 = -4 at end A and
@@ -606,6 +610,54 @@ TEST(QuorlanDiagrams, DrawsACombinationOnTheStructureAsItsCasesSuperposed) {
     EXPECT_NE(group.find("data-element=\"2\" data-v=\"" + each.beam + "\""), std::string::npos)
         << each.label << " " << each.quantity << ": " << group;
   }
+}
+
+// The curve paths of the chart with `id`, one a string from its data-case.
+std::vector<std::string> chart_curves(const std::string& page, const std::string& id) {
+  std::vector<std::string> curves;
+  std::size_t at = page.find("id=\"" + id + "\"");
+  std::size_t end = page.find("</svg>", at);
+  for (at = page.find("<path class=\"curve\"", at); at < end;
+       at = page.find("<path class=\"curve\"", at + 1)) {
+    std::size_t from = page.find("data-case=", at);
+    curves.push_back(page.substr(from, page.find("/>", at) - from));
+  }
+  return curves;
+}
+
+TEST(QuorlanDiagrams, DrawsTheCombinationsAlongEachBeamLine) {
+  scratch_dir dir;
+  write_portal(dir);
+  // Line 1 is the beam (length 4), line 2 the column; each point is
+  // "element grid distance value". U's BM1 by hand as above.
+  ASSERT_EQ(run_diagrams({"--combination", "U=1.5*1+2*2"}, dir.path()).status, 0);
+  std::string page = dir.read("diagrams.html");
+  std::vector<std::string> beam = chart_curves(page, "line-1-BM1");
+  ASSERT_EQ(beam.size(), 3u) << page;
+  // In the order of their colours: case 1, case 2, then U.
+  EXPECT_NE(beam[0].find("data-p=\"2 2 0 2;2 3 4 6\""), std::string::npos) << beam[0];
+  EXPECT_NE(beam[1].find("data-p=\"2 2 0 -3;2 3 4 0.5\""), std::string::npos) << beam[1];
+  EXPECT_EQ(beam[2].substr(0, 14), "data-case=\"U\" ");
+  EXPECT_NE(beam[2].find("data-p=\"2 2 0 -3;2 3 4 10\""), std::string::npos) << beam[2];
+  std::vector<std::string> column = chart_curves(page, "line-2-BM2");
+  ASSERT_EQ(column.size(), 3u) << page;
+  EXPECT_NE(column[2].find("data-p=\"1 1 0 -0.4;1 2 3 -0.3\""), std::string::npos) << column[2];
+
+  // Ten combinations take every colour: each line draws all ten.
+  std::vector<std::string> ten;
+  for (int k = 1; k <= 10; ++k)
+    ten.push_back("--combination=C" + std::to_string(k) + "=" + std::to_string(k) + "*1");
+  ten.push_back("-o");
+  ten.push_back("ten.html");
+  ASSERT_EQ(run_diagrams(ten, dir.path()).status, 0);
+  std::string tens = dir.read("ten.html");
+  for (const char* id : {"line-1-BM1", "line-2-shear2"}) {
+    std::vector<std::string> curves = chart_curves(tens, id);
+    ASSERT_EQ(curves.size(), 10u) << id;
+    EXPECT_EQ(curves[9].substr(0, 16), "data-case=\"C10\" ") << id;
+  }
+  EXPECT_NE(chart_curves(tens, "line-1-BM1")[9].find("data-p=\"2 2 0 20;2 3 4 60\""),
+            std::string::npos);
 }
 
 TEST(QuorlanDiagrams, DrawsThePlaneFrameOfTheExamplesInItsPlane) {

@@ -19,16 +19,18 @@ line_curves reduce_line(const beam_line& line, std::span<const member> members,
     std::array<element_end, 2> ends = {element_end::a, element_end::b};
     if (along.reversed) std::swap(ends[0], ends[1]);
     std::array<double, 2> at = {along.start, along.start + along.length};
-    for (std::uint32_t load_case = 1; load_case <= each.cases; ++load_case) {
+    // The slots of its load cases and of the combinations it is in.
+    for (std::uint32_t number = 1; number <= member_cases; ++number) {
+      if (!each.holds(number)) continue;
       for (std::size_t quantity = 0; quantity < diagram_count; ++quantity) {
-        std::array<double, 2> values = {forces.value(along.member, load_case, quantity, ends[0]),
-                                        forces.value(along.member, load_case, quantity, ends[1])};
+        std::array<double, 2> values = {forces.value(along.member, number, quantity, ends[0]),
+                                        forces.value(along.member, number, quantity, ends[1])};
         if (!std::isfinite(values[0]) || !std::isfinite(values[1])) continue;
-        std::optional<column_reducer>& reducer = reducers[quantity][load_case - 1];
+        std::optional<column_reducer>& reducer = reducers[quantity][number - 1];
         if (!reducer) reducer.emplace(axis.low, axis.high, columns);
         for (std::size_t i = 0; i < 2; ++i) {
           const member_end& end = ends[i] == element_end::a ? each.a : each.b;
-          reducer->add({at[i], values[i], each.element, end.grid, load_case,
+          reducer->add({at[i], values[i], each.element, end.grid, number,
                         i == 0 ? other_end::right : other_end::left, sequence++});
         }
         reducer->join(at[0], at[1]);

@@ -1,6 +1,6 @@
-// The diagrams of one beam line: each quantity of each load case with a
-// colour of its own against the distance along the line, reduced to pixel
-// columns as the diagrams against x are.
+// The diagrams of one beam line: each quantity of each load case and
+// combination with a colour of its own against the distance along the line,
+// reduced to pixel columns as the diagrams against x are.
 #pragma once
 
 #include <array>
@@ -20,7 +20,7 @@ namespace quorlan {
 
 struct line_curves {
   nice_axis distance_axis;
-  // Per quantity and load case; the slot of the later cases stays empty.
+  // Per quantity and curve slot; a slot no member holds stays empty.
   std::array<std::array<reduced_curve, curve_slots>, diagram_count> curves;
 };
 

@@ -47,11 +47,6 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
                           const structure_model& structure, const unit_names& units) {
   const std::vector<beam_line>& lines = structure.lines;
   std::span<const member> members = structure.members;
-  // The line curves hold the load cases with a colour, one a slot.
-  std::array<std::uint32_t, curve_slots> slot_cases = overview.slot_cases;
-  for (std::uint32_t& number : slot_cases) {
-    if (overview.cases.is_combination(number)) number = 0;
-  }
   page += "<div class=\"diagrams line-diagrams\">\n";
   id_table<std::size_t> rows = grid_rows(overview.grids);
   std::size_t points = 0;
@@ -72,9 +67,9 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
                  "\" data-quantity=\"", name, "\">");
       std::string attributes = joined(" id=\"line-", drawn, "-", name, "\"");
       std::optional<std::size_t> envelope = envelope_of(quantity);
-      append_chart(page,
-                   {attributes, quantity, "distance", curves.distance_axis, curves.curves[quantity],
-                    slot_cases, overview.cases, envelope ? &bands[*envelope] : nullptr, units});
+      append_chart(page, {attributes, quantity, "distance", curves.distance_axis,
+                          curves.curves[quantity], overview.slot_cases, overview.cases,
+                          envelope ? &bands[*envelope] : nullptr, units});
       page += "</div>";
     }
     page += "</figure>\n";
