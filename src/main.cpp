@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,22 +9,10 @@
 #include "quorlan.h"
 #include "run_state.h"
 #include "text/open_file_limit.h"
-
-namespace {
-
-// A standard stream that is closed would hand its descriptor to the next
-// file opened, and the transcript would land in a result file: each one is
-// taken by /dev/null, read-only, so that writing to it still fails.
-void hold_standard_streams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) == -1) ::open("/dev/null", O_RDONLY);
-  }
-}
-
-}  // namespace
+#include "text/standard_streams.h"
 
 int main(int argc, char** argv) {
-  hold_standard_streams();
+  quorlan::hold_standard_streams();
   // A reader of the transcript that goes away must not end the run half-way.
   std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);

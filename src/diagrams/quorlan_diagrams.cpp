@@ -14,6 +14,7 @@
 #include "diagrams/read/combinations_file.h"
 #include "results/fixed_outputs.h"
 #include "text/standard_output.h"
+#include "text/standard_streams.h"
 #include "version.h"
 
 namespace {
@@ -102,6 +103,7 @@ std::string take_case_option(const quorlan::given_option& option,
 }  // namespace
 
 int main(int argc, char** argv) {
+  quorlan::hold_standard_streams();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   quorlan::parsed_command_line line = quorlan::parse_command_line(args, options_table);
   if (!line.error.empty()) return quorlan::usage_error(program, line.error);

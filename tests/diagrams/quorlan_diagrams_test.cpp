@@ -250,18 +250,31 @@ TEST(QuorlanDiagrams, WritesIntoAFifo) {
 }
 
 TEST(QuorlanDiagrams, GivesTheReasonOfAFailedStandardOutput) {
-  scratch_dir dir;
-  write_results(dir, summary);
-  for (const char* option : {"-o", "--csv"}) {
-    SCOPED_TRACE(option);
-    process_request request;
-    request.argv = {QUORLAN_DIAGRAMS_BINARY, option, "-"};
-    request.folder = dir.path();
-    request.out = output_to::full_device;
-    process_result run = run_process(request);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "quorlan-diagrams: write error on standard output: No space left on device\n");
+  struct row {
+    output_to out;
+    std::string reason;
+  };
+  // A closed standard output must not lend its descriptor to the other file.
+  for (const row& each : {row{output_to::full_device, "No space left on device"},
+                          row{output_to::closed, "Bad file descriptor"}}) {
+    for (const char* option : {"-o", "--csv"}) {
+      SCOPED_TRACE(each.reason + " " + option);
+      scratch_dir dir;
+      write_results(dir, summary);
+      process_request request;
+      request.argv = {QUORLAN_DIAGRAMS_BINARY, option, "-",
+                      option == std::string("-o") ? "--csv=t.csv" : "--output=t.html"};
+      request.folder = dir.path();
+      request.out = each.out;
+      process_result run = run_process(request);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "quorlan-diagrams: write error on standard output: " + each.reason + "\n");
+      // The file named holds its own output alone, if anything.
+      std::string other = dir.read(option == std::string("-o") ? "t.csv" : "t.html");
+      EXPECT_EQ(other.find("<!DOCTYPE html>", 1), std::string::npos);
+      EXPECT_TRUE(other.empty() || other.ends_with("</html>\n") != (option == std::string("-o")))
+          << other.substr(other.size() - std::min<std::size_t>(other.size(), 40));
+    }
   }
 }
 
