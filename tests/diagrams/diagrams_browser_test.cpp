@@ -395,6 +395,43 @@ TEST_F(DiagramsBrowser, TheCaseSelectorShowsTheCasePickedFromTheKeyboard) {
   EXPECT_GT(changed_pixels(before, page_->screenshot()), 100u);
 }
 
+// Combinations named as the selector's own choices' values are shown as any
+// other, and its first and last choices still show every curve and none.
+TEST_F(DiagramsBrowser, TheCaseSelectorTellsItsOwnChoicesFromCombinationsNamedAsThey) {
+  process_result named = run_diagrams(
+      {"--combination=all=1*1", "--combination=none=2*2", "-o", "named.html"}, dir_.path());
+  ASSERT_EQ(named.status, 0) << named.err;
+  page_->open("file://" + dir_.file("named.html"));
+  // The cases of the drawn `selector`s, each once, in page order.
+  auto cases_shown = [](const std::string& selector) {
+    return "[...new Set([...document.querySelectorAll('" + selector + "')].filter(" + drawn +
+           ").map(shape => shape.dataset.case))].join(' ')";
+  };
+  struct row {
+    const char* choice;     // script: the index chosen in `options`
+    const char* curves;     // the cases whose curves show
+    const char* structure;  // the case the structure view shows
+  };
+  // The structure view keeps its case for every curve and for none.
+  const row rows[] = {
+      {"options.findIndex(o => o.value === 'none')", "none", "none"},
+      {"options.length - 1", "", ""},
+      {"options.findLastIndex(o => o.value === 'all')", "all", "all"},
+      {"options.findIndex(o => o.value === 'none')", "none", "none"},
+      {"0", "1 2 all none", "none"},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.choice);
+    page_->evaluate(std::string("(() => { const select = document.getElementById('case-select');"
+                                " const options = [...select.options];"
+                                " select.selectedIndex = ") +
+                    each.choice + "; select.dispatchEvent(new Event('change')); return 0; })()");
+    EXPECT_EQ(page_->evaluate(cases_shown("path.curve")).as_string(), each.curves);
+    EXPECT_EQ(page_->evaluate(cases_shown("svg.structure g[data-case]")).as_string(),
+              each.structure);
+  }
+}
+
 constexpr std::string_view is_view = "(value => ['xz', 'xy', 'yz', 'iso'].includes(value))";
 
 // Script: the views the structure shows, in page order, joined by spaces.

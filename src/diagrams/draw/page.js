@@ -39,10 +39,14 @@ svg.addEventListener('mouseleave',function(){tip.hidden=true;});
 });
 function drawn(){return document.querySelectorAll('svg [data-case]');}
 var select=document.getElementById('case-select');
+// The first choice is every curve and the last the envelope alone, by their
+// places: a combination may be named as their values are.
+function every(){return select.selectedIndex===0;}
+function alone(){return select.selectedIndex===select.options.length-1;}
 if(select)select.addEventListener('change',function(){
 var chosen=select.value;
 drawn().forEach(function(el){
-el.classList.toggle('unselected',chosen!=='all'&&el.dataset.case!==chosen);
+el.classList.toggle('unselected',!every()&&(alone()||el.dataset.case!==chosen));
 });
 });
 document.querySelectorAll('.legend button').forEach(function(button){

@@ -20,6 +20,8 @@ b.addEventListener('click',function(){shown.quantity=b.dataset.showQuantity;show
 // curve or the envelope alone it keeps the case it drew.
 var select=document.getElementById('case-select');
 if(select)select.addEventListener('change',function(){
+var at=select.selectedIndex;
+if(at===0||at===select.options.length-1)return;
 var picked=[].some.call(document.querySelectorAll('svg.structure g[data-case]'),function(g){return g.dataset.case===select.value;});
 if(picked){shown['case']=select.value;show();}
 });
