@@ -32,6 +32,14 @@ std::int32_t stored_id(const sqlite_statement& select, int column, const char* w
   return static_cast<std::int32_t>(id);
 }
 
+// The end of a force row as quorlan writes it, "A" or "B".
+element_end stored_end(const sqlite_statement& select, int column) {
+  std::string_view end = select.text(column);
+  if (end == "A") return element_end::a;
+  if (end == "B") return element_end::b;
+  throw sqlite_failure{"a force row of end '" + std::string(end) + "', which is neither A nor B"};
+}
+
 }  // namespace
 
 results_reader::results_reader(const std::string& path)
@@ -65,14 +73,19 @@ void results_reader::for_each_force(const std::function<void(const database_forc
   sqlite_statement select(db_,
                           "SELECT force.load_case, force.element, force.\"end\", force.grid, "
                           "grid.x, grid.y, grid.z, force.bm1, force.bm2, force.shear1, "
-                          "force.shear2, force.value5, force.value6 FROM force JOIN grid ON "
-                          "grid.id = force.grid ORDER BY force.rowid");
+                          "force.shear2, force.value5, force.value6, grid.id IS NULL FROM force "
+                          "LEFT JOIN grid ON grid.id = force.grid ORDER BY force.rowid");
   database_force_row read;
   while (select.step()) {
     read.load_case = select.integer(0);
     read.element = stored_id(select, 1, "element");
-    read.end = select.text(2) == "B" ? element_end::b : element_end::a;
+    read.end = stored_end(select, 2);
     read.grid = stored_id(select, 3, "grid");
+    // Every force row's grid is one of the run's: a row without would be lost.
+    if (select.integer(13) != 0) {
+      throw sqlite_failure{"a force row of grid " + std::to_string(read.grid) +
+                           ", which the grid table does not hold"};
+    }
     for (int i = 0; i < 3; ++i) read.position[i] = select.real(4 + i);
     for (int i = 0; i < 6; ++i) read.forces[i] = select.real(7 + i);
     row(read);

@@ -534,6 +534,14 @@ TEST(ResultsDatabaseDiagrams, StopsAtCasesAndIdsThatQuorlanDoesNotWrite) {
        "element 4294967397 lies beyond the 32-bit ids that quorlan writes"},
       {"INSERT INTO grid VALUES (4294967297, 0, 0, 0)",
        "grid 4294967297 lies beyond the 32-bit ids that quorlan writes"},
+      {"UPDATE force SET grid = 999 WHERE rowid = 2",
+       "a force row of grid 999, which the grid table does not hold"},
+      {"UPDATE force SET \"end\" = 'X' WHERE rowid = 3",
+       "a force row of end 'X', which is neither A nor B"},
+      {"UPDATE force SET \"end\" = NULL WHERE rowid = 4",
+       "a force row of end '', which is neither A nor B"},
+      {"UPDATE force SET load_case = 2 WHERE rowid = 2",
+       "an end-B line of element 101 without its end-A line before it"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.edit);

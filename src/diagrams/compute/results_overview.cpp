@@ -247,7 +247,9 @@ std::string results_gatherer::add_numbered(const summary_line& line,
     pending_a_ = pending_line{line, last_load_case_, *row};
     return {};
   }
-  if (!pending_a_ || pending_a_->line.element != line.element) {
+  // A numbered end B pairs with an end A of its own load case.
+  if (!pending_a_ || pending_a_->line.element != line.element ||
+      (load_case && *load_case != pending_a_->load_case)) {
     return "an end-B line of element " + std::to_string(line.element) +
            " without its end-A line before it";
   }
