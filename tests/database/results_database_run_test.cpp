@@ -463,6 +463,17 @@ TEST(ResultsDatabaseDiagrams, CombinesTheCasesByTheListingsLabels) {
             "quorlan-diagrams: combination 'U' names load case '1', which the results do not "
             "hold\nTry 'quorlan-diagrams --help'.\n");
   EXPECT_FALSE(dir.exists("x.html"));
+
+  // A label met twice is one case with two pairs of every element.
+  dir.write("again.lis", paged_listing("     SUBCASE 10", "     SUBCASE 10", ""));
+  ASSERT_EQ(run_with(dir, {"--database=again.sqlite", "again.lis"}).status, 0);
+  testing::process_result twice =
+      testing::run_diagrams({"again.sqlite", "--combination=U=2*10", "-o", "x.html"}, dir.path());
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_EQ(twice.err,
+            "quorlan-diagrams: combination 'U': element 101 has more than one pair of lines in "
+            "load case 10\n");
+  EXPECT_FALSE(dir.exists("x.html"));
 }
 
 // The CSV numbers read back with strtod as the database's doubles.

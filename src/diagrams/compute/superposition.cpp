@@ -33,11 +33,16 @@ superposition::superposition(const std::vector<const case_store*>& parts) {
     for (const case_store::kept_pair& kept : part->pairs_) {
       std::size_t& place = index[kept.pair.a.element];
       if (place == 0) {
-        elements_.push_back({kept.pair.a.element, std::vector<const element_pair*>(kept_.size())});
+        elements_.push_back({kept.pair.a.element, std::vector<const element_pair*>(kept_.size()),
+                             std::vector<bool>(kept_.size())});
         place = elements_.size();
       }
       std::size_t at = index_of(kept_, kept.load_case);
-      if (at < kept_.size()) elements_[place - 1].by_case[at] = &kept.pair;
+      if (at == kept_.size()) continue;
+      element_cases& element = elements_[place - 1];
+      // A listing may name one case twice: which pair to combine is unknown.
+      if (element.by_case[at] != nullptr) element.repeated[at] = true;
+      element.by_case[at] = &kept.pair;
     }
   }
 }
@@ -53,10 +58,11 @@ std::string superposition::combine(
         const numbered_term& term = combination.terms[t];
         std::size_t at = index_of(kept_, term.load_case);
         const element_pair* pair = at < kept_.size() ? element.by_case[at] : nullptr;
-        if (pair == nullptr) {
+        if (pair == nullptr || element.repeated[at]) {
           return "combination '" + combination.name + "': element " +
-                 std::to_string(element.element) + " has no pair of lines in load case " +
-                 term.label;
+                 std::to_string(element.element) +
+                 (pair == nullptr ? " has no pair of lines" : " has more than one pair of lines") +
+                 " in load case " + term.label;
         }
         if (t == 0) sum = *pair;
         add_scaled(sum.a, pair->a, term.factor, t == 0);

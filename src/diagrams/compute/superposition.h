@@ -54,7 +54,7 @@ class superposition {
   // elements in the order of their first kept pair. Factors are applied in
   // the order of the terms: factor1 * line1 + factor2 * line2 + ... . The
   // element and grids are the first term's. The reason an element lacks
-  // a pair of one of the cases, or empty.
+  // a pair of one of the cases, or has more than one, or empty.
   std::string combine(
       const std::vector<numbered_combination>& combinations,
       const std::function<void(std::size_t combination, const element_pair&)>& take) const;
@@ -63,6 +63,7 @@ class superposition {
   struct element_cases {
     std::int32_t element;
     std::vector<const element_pair*> by_case;  // per case of kept_, null when missing
+    std::vector<bool> repeated;                // per case of kept_: a second pair met
   };
   std::vector<std::uint32_t> kept_;
   std::vector<element_cases> elements_;

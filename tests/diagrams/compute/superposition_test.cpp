@@ -129,6 +129,19 @@ TEST(Superposition, NamesAnElementThatLacksACase) {
   EXPECT_EQ(reason, "combination 'ULS1': element 8 has no pair of lines in load case 3");
 }
 
+// A database numbers the cases by the listing's labels, which may come back.
+TEST(Superposition, NamesAnElementWithTwoPairsOfACase) {
+  case_store first({1, 3});
+  case_store second({1, 3});
+  for (std::int32_t element : {7, 8}) {
+    for (std::uint32_t load_case : {1u, 3u}) first.keep(pair_of(element, load_case), load_case);
+  }
+  second.keep(pair_of(8, 3), 3);  // in the next part
+  std::string reason;
+  combine_all({&first, &second}, uls_and_sls, reason);
+  EXPECT_EQ(reason, "combination 'ULS1': element 8 has more than one pair of lines in load case 3");
+}
+
 TEST(Superposition, KeepsOnlyTheNamedCases) {
   case_store store({2, 5});
   EXPECT_FALSE(store.keeps(1));
