@@ -118,10 +118,14 @@ int main(int argc, char** argv) {
                                        std::string(quorlan::program_version) + "\n");
         return quorlan::close_standard_output(program, 0);
       case output:
-        options.page_path = *option.value;
-        break;
       case csv:
-        options.csv_path = *option.value;
+        // An empty name would mean the default page, or no table at all.
+        if (option.value->empty()) {
+          return quorlan::usage_error(program, std::string("option '--") +
+                                                   (option.id == output ? "output" : "csv") +
+                                                   "' requires a file name");
+        }
+        (option.id == output ? options.page_path : options.csv_path) = *option.value;
         break;
       case combination:
       case combinations:

@@ -68,6 +68,9 @@ TEST(QuorlanDiagrams, RefusesBadUsageAndCreatesNothing) {
       {{"--view=top"}, usage("invalid view 'top' (xz, xy, yz, iso or auto)")},
       {{"--view", "XZ"}, usage("invalid view 'XZ' (xz, xy, yz, iso or auto)")},
       {{"--view="}, usage("invalid view '' (xz, xy, yz, iso or auto)")},
+      {{"-o", ""}, usage("option '--output' requires a file name")},
+      {{"--output="}, usage("option '--output' requires a file name")},
+      {{".", "--csv="}, usage("option '--csv' requires a file name")},
   };
   scratch_dir dir;
   write_results(dir, summary);
