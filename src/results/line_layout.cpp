@@ -1,5 +1,8 @@
 #include "results/line_layout.h"
 
+#include <charconv>
+#include <limits>
+
 namespace quorlan {
 
 namespace {
@@ -41,7 +44,28 @@ bool take_result_real(line_cursor& in, double& value) {
   return true;
 }
 
+// Whether the integer `text`, its leading blanks and sign included, lies
+// within 32 bits.
+bool within_32_bits(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && is_scan_space(text[at])) ++at;
+  if (at < text.size() && text[at] == '+') ++at;
+  std::int32_t value = 0;
+  return std::from_chars(text.data() + at, text.data() + text.size(), value).ec == std::errc{};
+}
+
 }  // namespace
+
+bool field_reader::integer(std::int32_t& value) {
+  std::string_view before = in_.rest();
+  if (scan_integer(in_, value) != scan_result::assigned || !separated()) return false;
+  // Only the largest and smallest may have been saturated.
+  if (value != std::numeric_limits<std::int32_t>::max() &&
+      value != std::numeric_limits<std::int32_t>::min()) {
+    return true;
+  }
+  return within_32_bits(before.substr(0, before.size() - in_.rest().size()));
+}
 
 bool field_reader::real(double& value) {
   if (take_result_real(in_, value)) return true;

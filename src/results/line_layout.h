@@ -254,9 +254,9 @@ class field_reader {
  public:
   explicit field_reader(std::string_view text) : in_(text) {}
 
-  bool integer(std::int32_t& value) {
-    return scan_integer(in_, value) == scan_result::assigned && separated();
-  }
+  // An id in 32 bits, as quorlan writes them: a longer one, which would read
+  // as the largest, is not taken.
+  bool integer(std::int32_t& value);
   bool real(double& value);
   // Whether the text after the last field read begins with `text`.
   bool followed_by(std::string_view text) const { return in_.rest().starts_with(text); }

@@ -304,6 +304,8 @@ TEST(QuorlanDiagrams, StopsAtBadInputAndLeavesNothingBehind) {
       {summary, false, "quorlan-diagrams: 'sub/absolute_values.out': No such file or directory\n"},
       {bad_third, true,
        "quorlan-diagrams: sub/beam_summary.out:4: not a line of beam_summary.out\n"},
+      {"4294967297" + summary.substr(1), true,
+       "quorlan-diagrams: sub/beam_summary.out:1: not a line of beam_summary.out\n"},
       {lines({summary.substr(summary.find("1 \t 11"))}), true,
        "quorlan-diagrams: sub/beam_summary.out:1: an end-B line of element 1 without its end-A "
        "line before it\n"},

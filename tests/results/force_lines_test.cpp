@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "results/absolute_values_out.h"
 #include "results/written_values.h"
 #include "text/format.h"
 
@@ -118,6 +119,44 @@ TEST(ForceLines, RefusesLinesOfAnotherShape) {
   for (const std::string& text : bad) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(read_summary_line(text, line));
+  }
+}
+
+// quorlan writes its ids in 32 bits, the listing's larger ones saturated:
+// text beyond them is not its own, and would read onto the largest id.
+TEST(ForceLines, ReadsIdsWithin32BitsOnly) {
+  const std::string reals =
+      "1.0000e+000 \t  2.0000e+000 \t  3.0000e+000 \t  4.0000e+000 \t  5.0000e+000 \t  "
+      "6.0000e+000 \t  7.0000e+000 \t  8.0000e+000 \t  9.0000e+000  ";
+  struct row {
+    std::string id;
+    bool read;
+    std::int32_t value;
+  };
+  const row rows[] = {
+      {"2147483647", true, 2147483647}, {"+2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN}, {"0002147483647", true, 2147483647},
+      {"2147483648", false, 0},         {"4294967397", false, 0},
+      {"-2147483649", false, 0},        {"99999999999999999999999", false, 0},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.id);
+    summary_line line;
+    EXPECT_EQ(read_summary_line(each.id + " \t 2 \t  " + reals, line), each.read);
+    if (each.read) {
+      EXPECT_EQ(line.element, each.value);
+    }
+    EXPECT_EQ(read_summary_line("1 \t " + each.id + " \t  " + reals, line), each.read);
+    if (each.read) {
+      EXPECT_EQ(line.grid, each.value);
+    }
+    envelope_line grid;
+    EXPECT_EQ(read_envelope_line(
+                  " " + each.id + " \t 0.00000e+000 \t 0.00000e+000 \t 6.00000e+001 ", grid),
+              each.read);
+    if (each.read) {
+      EXPECT_EQ(grid.grid, each.value);
+    }
   }
 }
 
