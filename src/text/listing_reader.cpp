@@ -44,11 +44,15 @@ int unnamed_temporary_file() {
 }  // namespace
 
 bool listing_reader::open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named pipe would hold the open until something wrote to it; opened
+  // at once, it is refused as every file that cannot be read again is.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     open_error_ = errno;
     return false;
   }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return adopt(fd);
 }
 

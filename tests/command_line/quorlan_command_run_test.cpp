@@ -279,6 +279,8 @@ TEST(QuorlanCommandRun, SaysWhyEachFailureHappened) {
       {"a directory", model, "folder\n", "quorlan: cannot open 'folder': Is a directory\n",
        testing::failed_to_open("folder")},
       {"no name", model, "", "quorlan: no listing name given\n", testing::failed_to_open("")},
+      {"a named pipe that nothing writes to", model, "pipe\n",
+       "quorlan: cannot open 'pipe': Illegal seek\n", testing::failed_to_open("pipe")},
       // Reading a process's memory at offset 0, where nothing is mapped, fails.
       {"a listing that cannot be read", model, "/proc/self/mem\n",
        "quorlan: cannot read '/proc/self/mem': Input/output error\n",
@@ -304,6 +306,7 @@ TEST(QuorlanCommandRun, SaysWhyEachFailureHappened) {
     testing::scratch_dir dir;
     dir.write("model.lis", r.listing);
     ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
     if (r.errors.find("key.out") != std::string::npos) {
       ASSERT_EQ(::mkdir(dir.file("key.out").c_str(), 0755), 0);
     }

@@ -44,7 +44,9 @@ run_result run_in(const scratch_dir& dir, const run_options& options) {
                           .input = options.input,
                           .out = options.console,
                           .one_processor = options.one_processor,
-                          .open_files = options.open_files};
+                          .open_files = options.open_files,
+                          // A run that hangs fails its test rather than the whole suite.
+                          .seconds_limit = 300};
   request.argv.insert(request.argv.end(), options.arguments.begin(), options.arguments.end());
   process_result run = run_process(request);
   return {run.status, std::move(run.out), std::move(run.err)};
