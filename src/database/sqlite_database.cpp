@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <limits>
 
 namespace quorlan {
@@ -22,7 +23,10 @@ sqlite_database::sqlite_database(const std::string& path, mode open_mode) {
 sqlite_database::~sqlite_database() { sqlite3_close_v2(db_); }
 
 void sqlite_database::fail() const {
-  throw sqlite_failure{sqlite3_errmsg(db_), sqlite3_system_errno(db_)};
+  int error = sqlite3_system_errno(db_);
+  // SQLite keeps no errno for a full disk, only its own code.
+  if (error == 0 && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL) error = ENOSPC;
+  throw sqlite_failure{sqlite3_errmsg(db_), error};
 }
 
 void sqlite_database::run(const char* sql) {
