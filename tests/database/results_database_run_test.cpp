@@ -456,24 +456,31 @@ TEST(ResultsDatabaseDiagrams, CombinesTheCasesByTheListingsLabels) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(expected[i]))
         << row;
   }
-  testing::process_result unknown =
-      testing::run_diagrams({"results.sqlite", "--combination=U=1*1", "-o", "x.html"}, dir.path());
-  EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err,
-            "quorlan-diagrams: combination 'U' names load case '1', which the results do not "
-            "hold\nTry 'quorlan-diagrams --help'.\n");
-  EXPECT_FALSE(dir.exists("x.html"));
-
   // A label met twice is one case with two pairs of every element.
   dir.write("again.lis", paged_listing("     SUBCASE 10", "     SUBCASE 10", ""));
   ASSERT_EQ(run_with(dir, {"--database=again.sqlite", "again.lis"}).status, 0);
-  testing::process_result twice =
-      testing::run_diagrams({"again.sqlite", "--combination=U=2*10", "-o", "x.html"}, dir.path());
-  EXPECT_EQ(twice.status, 1);
-  EXPECT_EQ(twice.err,
-            "quorlan-diagrams: combination 'U': element 101 has more than one pair of lines in "
-            "load case 10\n");
-  EXPECT_FALSE(dir.exists("x.html"));
+  struct refused {
+    const char* database;
+    const char* combination;
+    int status;
+    std::string err;
+  };
+  const refused rows[] = {
+      {"results.sqlite", "--combination=U=1*1", 2,
+       "quorlan-diagrams: combination 'U' names load case '1', which the results do not "
+       "hold\nTry 'quorlan-diagrams --help'.\n"},
+      {"again.sqlite", "--combination=U=2*10", 1,
+       "quorlan-diagrams: combination 'U': element 101 has more than one pair of lines in "
+       "load case 10\n"},
+  };
+  for (const refused& each : rows) {
+    SCOPED_TRACE(each.combination);
+    testing::process_result run =
+        testing::run_diagrams({each.database, each.combination, "-o", "x.html"}, dir.path());
+    EXPECT_EQ(run.status, each.status);
+    EXPECT_EQ(run.err, each.err);
+    EXPECT_FALSE(dir.exists("x.html"));
+  }
 }
 
 // The CSV numbers read back with strtod as the database's doubles.
