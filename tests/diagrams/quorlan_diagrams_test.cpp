@@ -509,10 +509,14 @@ TEST(QuorlanDiagrams, StopsWhenACombinationLacksALineOrItsFile) {
   // Element 2 has no load case 2.
   dir.write("beam_summary.out", two_cases.substr(0, two_cases.rfind("2 \t 11")));
   dir.write("absolute_values.out", two_case_envelopes);
-  process_result run = run_diagrams({"--combination=U=1*1+1*2", "--csv", "t.csv"}, dir.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "quorlan-diagrams: combination 'U': element 2 has no pair of lines in load case 2\n");
+  // Whether or not another of its cases or combinations holds the element.
+  for (const char* combination : {"--combination=U=1*1+1*2", "--combination=U=1*2"}) {
+    SCOPED_TRACE(combination);
+    process_result run = run_diagrams({combination, "--csv", "t.csv"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "quorlan-diagrams: combination 'U': element 2 has no pair of lines in load case 2\n");
+  }
   process_result missing = run_diagrams({"--combinations=none.txt"}, dir.path());
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "quorlan-diagrams: 'none.txt': No such file or directory\n");

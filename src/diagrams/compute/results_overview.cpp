@@ -237,6 +237,7 @@ std::string results_gatherer::add_numbered(const summary_line& line,
            std::string(output_name(output_slot::absolute_values));
   }
   if (line.end == element_end::a) {
+    kept_.note(line.element);
     if (pending_a_) take(pending_a_->numbered(), nullptr);
     if (load_case) {
       last_load_case_ = *load_case;

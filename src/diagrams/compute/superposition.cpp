@@ -31,20 +31,29 @@ superposition::superposition(const std::vector<const case_store*>& parts) {
   id_table<std::size_t> index;  // an element's place in elements_, plus one
   for (const case_store* part : parts) {
     for (const case_store::kept_pair& kept : part->pairs_) {
-      std::size_t& place = index[kept.pair.a.element];
-      if (place == 0) {
-        elements_.push_back({kept.pair.a.element, std::vector<const element_pair*>(kept_.size()),
-                             std::vector<bool>(kept_.size())});
-        place = elements_.size();
-      }
+      element_cases& element = cases_of(kept.pair.a.element, index);
       std::size_t at = index_of(kept_, kept.load_case);
       if (at == kept_.size()) continue;
-      element_cases& element = elements_[place - 1];
       // A listing may name one case twice: which pair to combine is unknown.
       if (element.by_case[at] != nullptr) element.repeated[at] = true;
       element.by_case[at] = &kept.pair;
     }
   }
+  // An element with no pair of any named case lacks them in every combination.
+  for (const case_store* part : parts) {
+    for (std::int32_t element : part->noted_) cases_of(element, index);
+  }
+}
+
+superposition::element_cases& superposition::cases_of(std::int32_t element,
+                                                      id_table<std::size_t>& index) {
+  std::size_t& place = index[element];
+  if (place == 0) {
+    elements_.push_back(
+        {element, std::vector<const element_pair*>(kept_.size()), std::vector<bool>(kept_.size())});
+    place = elements_.size();
+  }
+  return elements_[place - 1];
 }
 
 std::string superposition::combine(

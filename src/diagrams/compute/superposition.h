@@ -28,6 +28,14 @@ class case_store {
   // `kept`: the case numbers to keep, sorted.
   explicit case_store(std::vector<std::uint32_t> kept = {}) : kept_(std::move(kept)) {}
   void keep(const element_pair& pair, std::uint32_t load_case);
+  // Notes an element whose end-A line was read, so that one without a pair
+  // of any named case is found lacking too.
+  void note(std::int32_t element) {
+    if (kept_.empty()) return;
+    bool& seen = seen_[element];
+    if (!seen) noted_.push_back(element);
+    seen = true;
+  }
   // Whether keep() keeps a pair of `load_case`, so that the pair need not be
   // put together for nothing.
   bool keeps(std::uint32_t load_case) const {
@@ -42,6 +50,8 @@ class case_store {
   };
   std::vector<std::uint32_t> kept_;
   std::vector<kept_pair> pairs_;
+  id_table<bool> seen_;
+  std::vector<std::int32_t> noted_;  // in the order met
 };
 
 class superposition {
@@ -49,9 +59,9 @@ class superposition {
   // The stores of the parts, in file order.
   explicit superposition(const std::vector<const case_store*>& parts);
 
-  // Calls `take` with each combination's pair of every element that has a
-  // pair in a case the combination names, combination by combination, the
-  // elements in the order of their first kept pair. Factors are applied in
+  // Calls `take` with each combination's pair of every element, combination
+  // by combination, the elements in the order of their first kept pair and
+  // then those with none. Factors are applied in
   // the order of the terms: factor1 * line1 + factor2 * line2 + ... . The
   // element and grids are the first term's. The reason an element lacks
   // a pair of one of the cases, or has more than one, or empty.
@@ -65,6 +75,9 @@ class superposition {
     std::vector<const element_pair*> by_case;  // per case of kept_, null when missing
     std::vector<bool> repeated;                // per case of kept_: a second pair met
   };
+  // The cases of `element`, made when it has none yet.
+  element_cases& cases_of(std::int32_t element, id_table<std::size_t>& index);
+
   std::vector<std::uint32_t> kept_;
   std::vector<element_cases> elements_;
 };

@@ -129,6 +129,20 @@ TEST(Superposition, NamesAnElementThatLacksACase) {
   EXPECT_EQ(reason, "combination 'ULS1': element 8 has no pair of lines in load case 3");
 }
 
+// An element without a pair of any case that a combination names lacks them
+// all, though no kept pair names it.
+TEST(Superposition, NamesAnElementThatHasNoneOfTheNamedCases) {
+  case_store first({3});
+  case_store second({3});
+  for (std::int32_t element : {7, 8, 9}) {
+    (element == 9 ? second : first).note(element);
+    if (element != 8) (element == 9 ? second : first).keep(pair_of(element, 3), 3);
+  }
+  std::string reason;
+  combine_all({&first, &second}, {{"S", {{2, 3, "3"}}}}, reason);
+  EXPECT_EQ(reason, "combination 'S': element 8 has no pair of lines in load case 3");
+}
+
 // A database numbers the cases by the listing's labels, which may come back.
 TEST(Superposition, NamesAnElementWithTwoPairsOfACase) {
   case_store first({1, 3});
