@@ -14,7 +14,8 @@ std::uint64_t row_lines::line_of_row(std::uint64_t offset, load_case_tracker& ca
     ++line_;
   }
   std::uint64_t row = line_;
-  if (lines_.next_line(line)) ++line_;
+  // A page header that holds a capital E is read as a row, and may name a case.
+  if (lines_.next_line(line)) cases.see(line.substr(0, line.find('\0')), line_++);
   return row;
 }
 

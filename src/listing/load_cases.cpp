@@ -52,7 +52,8 @@ std::optional<std::string_view> named_load_case(std::string_view line) {
 void load_case_tracker::see(std::string_view line, std::uint64_t line_number) {
   if (std::optional<std::string_view> label = named_load_case(line)) {
     last_named_ = named_case{std::string(*label), line_number};
-  } else if (line.find(forces_title) != std::string_view::npos) {
+  }
+  if (line.find(forces_title) != std::string_view::npos) {
     if (!titles_seen_) names_cases_ = last_named_.has_value();
     titles_seen_ = true;
     section_case_ = last_named_;

@@ -27,7 +27,8 @@ struct named_case {
 // last one named before its title.
 class load_case_tracker {
  public:
-  // Takes every line of the listing that is not a force row, in order.
+  // Takes every line of the listing, in order. A line may both name a case
+  // and be a force title: the case is then that of its own section.
   void see(std::string_view line, std::uint64_t line_number);
   // The case of the rows after the last force title seen; empty when none
   // was named before it.

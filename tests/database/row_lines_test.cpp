@@ -43,5 +43,32 @@ TEST(RowLines, NumbersRowsAndFollowsTheCasesNamedBetweenThem) {
   EXPECT_EQ(cases.section_case()->line, 10u);
 }
 
+// A page header straight after a table's last row holds a capital E, so it
+// is read as a row; the case it names is still that of the next section.
+TEST(RowLines, FollowsACaseNamedOnALineReadAsARow) {
+  const std::string title = testing::forces_title_line + "\n";
+  const std::string listing = "     SUBCASE 7\n" +                          // 1
+                              title +                                       // 2
+                              "h\nh\nh\n"                                   // 3-5
+                              "  101  0.0  1.0E+00\n"                       // 6
+                              "1    BEAM MODEL    PAGE 2    SUBCASE 8\n" +  // 7
+                              title +                                       // 8
+                              "h\nh\nh\n"                                   // 9-11
+                              "  102  0.0  3.0E+00\n";                      // 12
+  testing::scratch_dir dir;
+  dir.write("model.lis", listing);
+  listing_reader reader;
+  ASSERT_TRUE(reader.open(dir.file("model.lis")));
+  row_lines lines(reader);
+  load_case_tracker cases;
+  EXPECT_EQ(lines.line_of_row(listing.find("  101"), cases), 6u);
+  EXPECT_EQ(cases.section_case()->label, "7");
+  EXPECT_EQ(lines.line_of_row(listing.find("1    BEAM"), cases), 7u);
+  EXPECT_EQ(cases.section_case()->label, "7");
+  EXPECT_EQ(lines.line_of_row(listing.find("  102"), cases), 12u);
+  EXPECT_EQ(cases.section_case()->label, "8");
+  EXPECT_EQ(cases.section_case()->line, 7u);
+}
+
 }  // namespace
 }  // namespace quorlan

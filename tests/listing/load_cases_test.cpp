@@ -58,6 +58,19 @@ TEST(LoadCaseTracker, GivesEachSectionTheLastCaseNamedBeforeItsTitle) {
   EXPECT_EQ(tracker.section_case()->line, 4u);
 }
 
+// A title that ends with a case names the case of its own section, so that
+// the listing names its cases from its first section on.
+TEST(LoadCaseTracker, TakesACaseNamedOnTheTitleLineForItsSection) {
+  const std::string title = testing::forces_title_line;
+  load_case_tracker tracker;
+  tracker.see(title + "      SUBCASE 6\n", 1);
+  ASSERT_TRUE(tracker.names_cases());
+  EXPECT_EQ(tracker.section_case()->label, "6");
+  tracker.see("     SUBCASE 7\n", 2);
+  tracker.see(title + "\n", 3);
+  EXPECT_EQ(tracker.section_case()->label, "7");
+}
+
 TEST(LoadCaseTracker, NamesNoCasesWhenNoneIsNamedBeforeTheFirstForceTitle) {
   const std::string title = testing::forces_title_line + "\n";
   load_case_tracker tracker;
