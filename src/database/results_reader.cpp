@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace quorlan {
 
@@ -48,9 +49,15 @@ results_reader::results_reader(const std::string& path)
 std::vector<std::string> results_reader::load_case_labels() {
   sqlite_statement select(db_, "SELECT number, label FROM load_case ORDER BY number");
   std::vector<std::string> labels;
+  std::unordered_set<std::string> given;
   while (select.step()) {
     if (select.integer(0) != static_cast<std::int64_t>(labels.size()) + 1) {
       throw sqlite_failure{"the load_case table does not number its cases 1, 2, 3, ..."};
+    }
+    // A label stands for one case, in the page and in the combinations.
+    if (!given.emplace(select.text(1)).second) {
+      throw sqlite_failure{"the load_case table labels two cases '" + std::string(select.text(1)) +
+                           "'"};
     }
     labels.emplace_back(select.text(1));
   }

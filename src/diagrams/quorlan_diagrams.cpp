@@ -81,6 +81,12 @@ constexpr std::array<quorlan::option_entry, 8> options_table{{
     {"version", 'V', quorlan::option_argument::none, version},
 }};
 
+// The reason an option that names a file was given an empty name.
+std::string needs_a_name(int id) {
+  const char* name = id == output ? "output" : id == csv ? "csv" : "combinations";
+  return std::string("option '--") + name + "' requires a file name";
+}
+
 // The exit status of a failure, said on standard error.
 int report(const quorlan::diagrams_failure& failure) {
   if (failure.bad_usage) return quorlan::usage_error(program, failure.message);
@@ -120,16 +126,15 @@ int main(int argc, char** argv) {
       case output:
       case csv:
         // An empty name would mean the default page, or no table at all.
-        if (option.value->empty()) {
-          return quorlan::usage_error(program, std::string("option '--") +
-                                                   (option.id == output ? "output" : "csv") +
-                                                   "' requires a file name");
-        }
+        if (option.value->empty()) return quorlan::usage_error(program, needs_a_name(option.id));
         (option.id == output ? options.page_path : options.csv_path) = *option.value;
         break;
       case combination:
       case combinations:
       case units: {
+        if (option.id == combinations && option.value->empty()) {
+          return quorlan::usage_error(program, needs_a_name(option.id));
+        }
         std::string reason;
         try {
           reason = take_case_option(option, options);

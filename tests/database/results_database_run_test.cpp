@@ -548,6 +548,8 @@ TEST(ResultsDatabaseDiagrams, StopsAtCasesAndIdsThatQuorlanDoesNotWrite) {
       {"UPDATE force SET load_case = 3 WHERE rowid = 8", force_row_of("3")},
       {"UPDATE load_case SET number = 3 WHERE number = 2",
        "the load_case table does not number its cases 1, 2, 3, ..."},
+      {"UPDATE load_case SET label = '10' WHERE number = 2",
+       "the load_case table labels two cases '10'"},
       {"UPDATE force SET element = 4294967397 WHERE rowid = 1",
        "element 4294967397 lies beyond the 32-bit ids that quorlan writes"},
       {"INSERT INTO grid VALUES (4294967297, 0, 0, 0)",

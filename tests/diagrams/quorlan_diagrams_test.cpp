@@ -71,6 +71,7 @@ TEST(QuorlanDiagrams, RefusesBadUsageAndCreatesNothing) {
       {{"-o", ""}, usage("option '--output' requires a file name")},
       {{"--output="}, usage("option '--output' requires a file name")},
       {{".", "--csv="}, usage("option '--csv' requires a file name")},
+      {{"--combinations="}, usage("option '--combinations' requires a file name")},
   };
   scratch_dir dir;
   write_results(dir, summary);
