@@ -87,14 +87,22 @@ class expression_reader {
 };
 
 // An unsigned, finite decimal number written whole.
-bool read_factor(std::string_view text, double& factor) {
+// The reason `text` is not a factor, or empty.
+std::string factor_problem(std::string_view text, double& factor) {
   if (text.empty() ||
       !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) {
-    return false;
+    return "bad factor " + quoted(text);
   }
   const char* end = text.data() + text.size();
   auto [ptr, error] = std::from_chars(text.data(), end, factor, std::chars_format::general);
-  return error == std::errc{} && ptr == end && std::isfinite(factor);
+  if (ptr != end || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+    return "bad factor " + quoted(text);
+  }
+  // Too large a factor, or one so small it would be taken as 0.
+  if (error == std::errc::result_out_of_range) {
+    return "factor " + quoted(text) + " lies beyond what a double holds";
+  }
+  return std::isfinite(factor) ? "" : "bad factor " + quoted(text);
 }
 
 std::string parse_terms(expression_reader& reader, load_combination& combination) {
@@ -110,9 +118,9 @@ std::string parse_terms(expression_reader& reader, load_combination& combination
     first = false;
     std::string_view factor_text = reader.factor_text();
     combination_term term;
-    if (!read_factor(factor_text, term.factor)) {
-      return factor_text.empty() ? "a factor expected before " + quoted(reader.rest())
-                                 : "bad factor " + quoted(factor_text);
+    if (factor_text.empty()) return "a factor expected before " + quoted(reader.rest());
+    if (std::string problem = factor_problem(factor_text, term.factor); !problem.empty()) {
+      return problem;
     }
     term.factor *= sign;
     if (!reader.take('*')) return "'*' expected after the factor " + quoted(factor_text);
