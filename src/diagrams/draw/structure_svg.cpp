@@ -158,6 +158,18 @@ group_budget budget_for(std::size_t segments, std::size_t groups, std::size_t vi
   return budget;
 }
 
+// The first member on `segment` that holds case `number`, which the
+// segment's hover names: members that share pixels need not hold the same cases.
+std::optional<std::size_t> first_holding(const structure_layout& layout,
+                                         const view_segment& segment, const member_values& values,
+                                         std::uint32_t number) {
+  for (std::size_t i = segment.first; i < segment.first + segment.count; ++i) {
+    std::size_t m = layout.member_list[i].member;
+    if (values.has(m, number)) return m;
+  }
+  return std::nullopt;
+}
+
 void append_group(std::string& out, const structure_layout& layout,
                   const std::vector<point>& normals, std::span<const member> members,
                   const member_values& values, std::string_view label, std::uint32_t number,
@@ -184,8 +196,9 @@ void append_group(std::string& out, const structure_layout& layout,
       ordinates.push_back(at);
       continue;
     }
-    std::size_t m = layout.member_list[segment.first].member;
-    if (!values.has(m, number)) continue;
+    std::optional<std::size_t> named = first_holding(layout, segment, values, number);
+    if (!named) continue;
+    std::size_t m = *named;
     append_all(out, "<path data-element=\"", members[m].element, "\" data-v=\"",
                values.value(m, number, element_end::a), " ",
                values.value(m, number, element_end::b), "\" d=\"");

@@ -108,6 +108,21 @@ TEST(StructureSvg, FillsTheDiagramPerpendicularToTheMemberAndLabelsItsExtreme) {
   EXPECT_NE(page.find(">76 px: BM1 10</text>"), std::string::npos);
 }
 
+// Members on the same pixels need not hold the same cases: the segment
+// shows the case of any member that holds it.
+TEST(StructureSvg, DrawsACaseThatTheFirstOfTwoCoincidentMembersLacks) {
+  testing::test_structure pair;
+  pair.add(make_member(1, 1, {0, 0, 0}, 2, {10, 0, 0}), 5, 5);
+  pair.add(make_member(2, 1, {0, 0, 0}, 2, {10, 0, 0}), 6, 6);
+  pair.members[1].cases = 2;
+  pair.set(1, 2, bm1, 22, -11);
+  std::string page;
+  append_structure_views(page, pair.members, pair.forces, load_case_table(2, {}), {view_kind::xz},
+                         100000);
+  std::string second = between(page, "data-case=\"2\" data-quantity=\"BM1\"", "</g>");
+  EXPECT_NE(second.find("<path data-element=\"2\" data-v=\"22 -11\""), std::string::npos) << second;
+}
+
 TEST(StructureSvg, DrawsAThreeDimensionalFrameInThreeViews) {
   testing::test_structure frame = portal();
   frame.add(make_member(4, 3, {6, 0, 3}, 5, {6, 5, 3}), 1, 1);
