@@ -118,9 +118,16 @@ class line_finder {
   // Walks from member `first` one way, the members in the order met.
   std::vector<line_member> walk(std::size_t first, bool from_b, std::vector<bool>& taken) {
     std::vector<line_member> met;
+    const member& start = members_[first];
+    // Bends within the tolerance at each grid could add up to a curve: every
+    // member keeps within it of the first.
+    std::optional<vector3> way = from_b ? direction(start.a.position, start.b.position)
+                                        : direction(start.b.position, start.a.position);
+    if (!way) return met;
     std::size_t current = first;
     bool leaving_at_b = from_b;
     while (std::optional<member_at_grid> next = straight_on(current, leaving_at_b)) {
+      if (!same_way(next->outwards, *way)) break;
       if (taken[next->member]) break;  // a closed ring
       taken[next->member] = true;
       // Entered at its end B, the member runs from B to A along the walk.

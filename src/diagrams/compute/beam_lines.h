@@ -12,7 +12,8 @@
 
 namespace quorlan {
 
-// The sine of the largest angle between two members of one line.
+// The sine of the largest angle between two members where they join, and
+// between any member of a line and the member it was found from.
 inline constexpr double straight_tolerance = 1e-3;
 
 struct line_member {

@@ -73,6 +73,20 @@ TEST(BeamLines, EndsALineAtAKinkAndWithinTheTolerance) {
   }
 }
 
+// Each bend of a gentle arc is within the tolerance, but the bends add up:
+// a line ends where a member has turned beyond it from the line's first.
+TEST(BeamLines, EndsALineThatBendsLittleByLittle) {
+  std::vector<member> members;
+  position3 at = {0, 0, 0};
+  for (int k = 0; k < 5; ++k) {
+    double angle = 0.0008 * k;  // a sine of 0.0008 at each grid
+    position3 next = {at[0] + std::cos(angle), 0, at[2] + std::sin(angle)};
+    members.push_back(make_member(k + 1, k + 1, at, k + 2, next));
+    at = next;
+  }
+  EXPECT_EQ(spelled(members), (std::vector<std::string>{"1+ 2+", "3+ 4+", "5+"}));
+}
+
 TEST(BeamLines, GoesStraightThroughAJointAndStopsAtABranch) {
   // A beam 1-2-3 with a column 4-2 under grid 2: the beam goes on through.
   std::vector<member> joint = {make_member(1, 1, {0, 0, 0}, 2, {2, 0, 0}),
