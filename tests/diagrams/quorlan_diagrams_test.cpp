@@ -282,6 +282,34 @@ TEST(QuorlanDiagrams, GivesTheReasonOfAFailedStandardOutput) {
   }
 }
 
+// An element the structure cannot hold is counted, not dropped unsaid.
+TEST(QuorlanDiagrams, NotesTheElementsItCannotDrawOnTheStructure) {
+  const std::string note_of_one =
+      "<p class=\"note\">1 element is not drawn on the structure or along its beam lines: the "
+      "first load case lacks the line of an end, or an end lies at inf, nan or beyond "
+      "±1e38.</p>";
+  std::string second_b = summary.substr(summary.find("2 \t 12"));
+  std::string nan_y = summary;
+  std::size_t y = nan_y.find("0.0000e+000", nan_y.find("1 \t 11") + 20);
+  nan_y.replace(y, 11, "        nan");
+  struct row {
+    const char* what;
+    std::string summary;
+    bool noted;
+  };
+  for (const row& each : {row{"every end drawn", summary, false},
+                          row{"element 2 without its end B",
+                              summary.substr(0, summary.size() - second_b.size()), true},
+                          row{"element 1's end B at y nan", nan_y, true}}) {
+    SCOPED_TRACE(each.what);
+    scratch_dir dir;
+    write_results(dir, each.summary);
+    ASSERT_EQ(run_diagrams({}, dir.path()).status, 0);
+    std::string page = dir.read("diagrams.html");
+    EXPECT_EQ(page.find(note_of_one) != std::string::npos, each.noted);
+  }
+}
+
 TEST(QuorlanDiagrams, SaysSoWhenThereAreNoForceLines) {
   scratch_dir dir;
   write_results(dir, "");

@@ -26,10 +26,6 @@ bool drawable_end(const member_end& end) {
          drawable_value(end.position[2]);
 }
 
-bool drawable(const member& each) {
-  return each.has_a && each.has_b && drawable_end(each.a) && drawable_end(each.b);
-}
-
 struct segment_key_hash {
   std::size_t operator()(const std::array<long, 4>& key) const {
     std::size_t hash = 0;
@@ -75,6 +71,10 @@ class pixel_places {
 
 }  // namespace
 
+bool drawable_member(const member& each) {
+  return each.has_a && each.has_b && drawable_end(each.a) && drawable_end(each.b);
+}
+
 namespace {
 
 // A large model is laid out in runs of members side by side; what each run
@@ -96,7 +96,7 @@ swept_run sweep_run(std::span<const member> members, std::size_t first, std::siz
     held[m] = each.held_slots();
     if (each.has_a) found.extents.cover(each.a.position);
     if (each.has_b) found.extents.cover(each.b.position);
-    if (!drawable(each)) continue;
+    if (!drawable_member(each)) continue;
     for (const member_end* end : {&each.a, &each.b}) {
       for (std::size_t view = 0; view < view_count; ++view) {
         auto [u, v] = project(static_cast<view_kind>(view), end->position);
@@ -193,7 +193,7 @@ void find_segments(members_run& run, std::span<const member> members, std::size_
   pixel_places<std::uint32_t> seen;
   run.met.reserve(count);
   for (std::size_t i = first; i < first + count; ++i) {
-    if (!drawable(members[i])) continue;
+    if (!drawable_member(members[i])) continue;
     std::array<long, 2> a = pixels.of(members[i].a);
     std::array<long, 2> b = pixels.of(members[i].b);
     if (a == b) {

@@ -93,6 +93,10 @@ struct swept_members {
 };
 swept_members sweep_members(std::span<const member> members, executor* jobs = nullptr);
 
+// Whether `each` can be drawn: both ends read, at positions within what
+// every drawing holds.
+bool drawable_member(const member& each);
+
 // `width`: the view's width in pixels; its height follows the model, up to
 // `max_height`. `bounds`: the view's, from sweep_members(). A large model
 // is laid out on `jobs` when given.

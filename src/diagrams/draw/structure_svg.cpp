@@ -269,8 +269,14 @@ void append_members(std::string& out, const structure_layout& layout,
 }
 
 // `shown`: the layouts shown first, whose members the note counts.
-void append_note(std::string& page, std::span<const structure_layout> shown,
+void append_note(std::string& page, std::span<const structure_layout> shown, std::size_t left_out,
                  const group_budget& budget) {
+  if (left_out > 0) {
+    append_all(page, "<p class=\"note\">", left_out,
+               left_out == 1 ? " element is" : " elements are",
+               " not drawn on the structure or along its beam lines: the first load case lacks "
+               "the line of an end, or an end lies at inf, nan or beyond ±1e38.</p>");
+  }
   std::size_t too_short = 0;
   for (const structure_layout& layout : shown) too_short += layout.too_short;
   if (too_short > 0) {
@@ -293,6 +299,8 @@ laid_out_views lay_out_views(std::span<const member> members, const member_force
                              const swept_members* swept) {
   laid_out_views out;
   out.shown = views.size();
+  out.left_out = static_cast<std::size_t>(std::count_if(
+      members.begin(), members.end(), [](const member& each) { return !drawable_member(each); }));
   // Every view is drawn, the chosen ones first and shown, then the
   // isometric one, which shows what the planes do not, and the other
   // planes; the page's view buttons show one of them instead.
@@ -389,7 +397,7 @@ void add_structure_views(page_pieces& pieces, const laid_out_views& laid_out,
     pieces.add("</svg>");
   }
   std::string& end = pieces.add("</div>");
-  append_note(end, std::span(layouts).first(laid_out.shown), budget);
+  append_note(end, std::span(layouts).first(laid_out.shown), laid_out.left_out, budget);
   end += "</section>\n";
 }
 

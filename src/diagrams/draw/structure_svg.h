@@ -30,6 +30,7 @@ struct laid_out_views {
   std::size_t shown = 0;
   std::array<member_values, diagram_count> values;
   std::array<double, diagram_count> largest{};
+  std::size_t left_out = 0;  // members that cannot be drawn
 };
 
 // `views`: the views shown first, beside one another (the others are laid
