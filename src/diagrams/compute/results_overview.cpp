@@ -28,11 +28,22 @@ void raise_largest(largest_value& largest, const largest_value& candidate) {
 }
 
 // The summary holds five significant digits, absolute_values.out six: both
-// are roundings of one value when they differ by less than the two half
-// units together.
+// are roundings of one value when they differ by at most the two half units
+// together, 0.55 of the summary's last digit. That digit is taken at the
+// smaller of the two, whose decimal exponent is at least the value's own.
 bool same_value(double summary, double file) {
   if (summary == file || (std::isnan(summary) && std::isnan(file))) return true;
-  return std::fabs(summary - file) <= 6e-5 * std::max(std::fabs(summary), std::fabs(file));
+  double smaller = std::min(std::fabs(summary), std::fabs(file));
+  double apart = std::fabs(summary - file);
+  if (!(smaller > 0) || !std::isfinite(apart)) return false;
+  // The last digit lies between smaller * 1e-5 and smaller * 1e-4.
+  if (apart <= 0.55e-5 * smaller) return true;
+  if (apart > 0.55e-4 * smaller) return false;
+  double exponent = std::floor(std::log10(smaller));
+  if (std::pow(10.0, exponent) > smaller) exponent -= 1;
+  if (std::pow(10.0, exponent + 1) <= smaller) exponent += 1;
+  // A hair over the bound, for the rounding of the difference itself.
+  return apart <= 0.55 * std::pow(10.0, exponent - 4) * (1 + 1e-9);
 }
 
 other_end where_partner_lies(const summary_line& line, const summary_line* partner) {

@@ -135,6 +135,46 @@ TEST(ResultsOverview, NumbersLoadCasesByThePairsOfEachElement) {
   EXPECT_EQ(overview.bands[0].columns[1].low.grid, 2);
 }
 
+// The summary's five digits and absolute_values.out's six are roundings of
+// one value only within 0.55 of the summary's last digit, at any leading
+// digit; a row outside that is marked.
+TEST(ResultsOverview, MarksARowWhoseTwoValuesCannotRoundOneValue) {
+  struct row {
+    double summary;  // the cases' largest |BM1| at grid 1, five digits
+    double file;     // absolute_values.out's, six
+    bool agrees;
+  };
+  const row rows[] = {
+      {9.9000e+04, 9.90005e+04, true},
+      {9.9000e+04, 9.90006e+04, false},
+      {9.9000e+04, 9.90059e+04, false},
+      {9.9000e+04, 9.89995e+04, true},
+      {1.0000, 1.00005, true},
+      {1.0000, 1.00006, false},
+      {1.0000e+05, 9.99995e+04, true},
+      {1.0000e+05, 9.99990e+04, false},
+      {1000, 1000.05, true},
+      {1000, 1000.06, false},
+      {1.2346e-300, 1.23455e-300, true},
+      {1.2346e-300, 1.23454e-300, false},
+      {0, 0, true},
+      {0, 1e-5, false},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(std::to_string(each.summary) + " " + std::to_string(each.file));
+    grid_index grids({{1, 0, each.file, 0}, {2, 1, 0, 0}});
+    results_gatherer gatherer(grids, 100);
+    ASSERT_EQ(gatherer.add(force(7, 1, A, 0, each.summary, 0)), "");
+    ASSERT_EQ(gatherer.add(force(7, 2, B, 1, 0, 0)), "");
+    gatherer.finish();
+    std::vector<results_gatherer> parts;
+    parts.push_back(std::move(gatherer));
+    results_overview overview = merge_parts(grids, parts);
+    ASSERT_EQ(overview.grids.size(), 2u);
+    EXPECT_EQ(overview.grids[0].agrees[0], each.agrees);
+  }
+}
+
 // No curve stands for several cases: the cases after the tenth are in the
 // envelope only.
 TEST(ResultsOverview, DrawsTenCasesAndKeepsTheRestInTheEnvelope) {
