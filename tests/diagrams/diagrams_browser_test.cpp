@@ -415,7 +415,7 @@ TEST_F(DiagramsBrowser, TheCaseSelectorTellsItsOwnChoicesFromCombinationsNamedAs
   // The structure view keeps its case for every curve and for none.
   const row rows[] = {
       {"options.findIndex(o => o.value === 'none')", "none", "none"},
-      {"options.length - 1", "", ""},
+      {"options.length - 1", "", "none"},
       {"options.findLastIndex(o => o.value === 'all')", "all", "all"},
       {"options.findIndex(o => o.value === 'none')", "none", "none"},
       {"0", "1 2 all none", "none"},
@@ -430,6 +430,49 @@ TEST_F(DiagramsBrowser, TheCaseSelectorTellsItsOwnChoicesFromCombinationsNamedAs
     EXPECT_EQ(page_->evaluate(cases_shown("svg.structure g[data-case]")).as_string(),
               each.structure);
   }
+}
+
+// The structure view keeps the case it shows while curves are hidden, and
+// names that case in its corner and its tooltip, a combination as one.
+TEST_F(DiagramsBrowser, TheStructureViewNamesItsCaseAndKeepsItWhileCurvesHide) {
+  process_result made =
+      run_diagrams({"--combination=ULS=1.35*1+1.5*2", "-o", "uls.html"}, dir_.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  page_->open("file://" + dir_.file("uls.html"));
+  auto group = [](std::string_view label) {
+    return "svg.structure:not(.hidden) g[data-case=\"" + std::string(label) +
+           "\"][data-quantity=\"BM1\"]";
+  };
+  page_->click(".legend button[data-case=\"1\"]");
+  page_->wait_until(
+      "document.querySelector('path.curve[data-case=\"1\"]').classList.contains('off')");
+  EXPECT_TRUE(page_->evaluate(shown(group("1"))).as_bool());
+  EXPECT_EQ(page_->text_of(group("1") + " .case-name"), "load case 1 \u00b7 BM1");
+  page_->evaluate(
+      "(() => { const select = document.getElementById('case-select'); select.value = 'ULS';"
+      " select.dispatchEvent(new Event('change')); return 0; })()");
+  EXPECT_TRUE(page_->evaluate(shown(group("ULS"))).as_bool());
+  EXPECT_EQ(page_->text_of(group("ULS") + " .case-name"), "combination ULS \u00b7 BM1");
+  std::string tip = tooltip_at(page_->centre_of(group("ULS") + " path[data-element=\"102\"]"));
+  EXPECT_NE(tip.find("combination ULS \u00b7 BM1"), std::string::npos) << tip;
+}
+
+// At the right-hand end of the right-hand diagram the tooltip turns to the
+// pointer's left rather than run out of the window.
+TEST_F(DiagramsBrowser, TheTooltipStaysWithinTheWindow) {
+  const std::string curve = "#diagram-shear2 path.curve";
+  int last = static_cast<int>(page_
+                                  ->evaluate("document.querySelector('" + curve +
+                                             "').getAttribute('data-p').split(';').length - 1")
+                                  .as_number());
+  json_value at = page_->evaluate(vertex_script(curve, last));
+  std::string tip = tooltip_at({at.as_array().at(0).as_number(), at.as_array().at(1).as_number()});
+  EXPECT_NE(tip.find("shear2"), std::string::npos) << tip;
+  EXPECT_TRUE(page_
+                  ->evaluate("(() => { const box = document.getElementById('tip')"
+                             ".getBoundingClientRect(); return box.left >= 0 &&"
+                             " box.right <= document.documentElement.clientWidth; })()")
+                  .as_bool());
 }
 
 constexpr std::string_view is_view = "(value => ['xz', 'xy', 'yz', 'iso'].includes(value))";

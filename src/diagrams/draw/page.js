@@ -1,5 +1,12 @@
 (function(){
 var tip=document.getElementById('tip');
+// Beside the pointer; on its left where the window would cut it off.
+tip.place=function(e){
+tip.hidden=false;
+var x=e.pageX+14,right=window.scrollX+document.documentElement.clientWidth;
+if(x+tip.offsetWidth>right)x=Math.max(window.scrollX,e.pageX-14-tip.offsetWidth);
+tip.style.left=x+'px';tip.style.top=(e.pageY+14)+'px';
+};
 function points(path){
 if(path._points)return path._points;
 var out=[],x=0,y=0,m,re=/([MmLlvZ])([^MmLlvZ]*)/g,d=path.getAttribute('d');
@@ -33,11 +40,12 @@ if(distance<bestDistance){bestDistance=distance;best=[path,q];}
 });
 if(!best){tip.hidden=true;return;}
 tip.textContent=describe(best[0],best[1][2]);
-tip.style.left=(e.pageX+14)+'px';tip.style.top=(e.pageY+14)+'px';tip.hidden=false;
+tip.place(e);
 });
 svg.addEventListener('mouseleave',function(){tip.hidden=true;});
 });
-function drawn(){return document.querySelectorAll('svg [data-case]');}
+// The curves; the structure view shows the case picked and keeps it otherwise.
+function drawn(){return document.querySelectorAll('svg.diagram [data-case]');}
 var select=document.getElementById('case-select');
 // The first choice is every curve and the last the envelope alone, by their
 // places: a combination may be named as their values are.
@@ -55,7 +63,7 @@ var on=button.getAttribute('aria-pressed')!=='false';
 button.setAttribute('aria-pressed',on?'false':'true');
 var key=button.dataset.case!==undefined?'data-case':'data-curve';
 var value=button.getAttribute(key);
-document.querySelectorAll('svg ['+key+']').forEach(function(el){
+document.querySelectorAll('svg.diagram ['+key+']').forEach(function(el){
 if(el.getAttribute(key)===value)el.classList.toggle('off',on);
 });
 });

@@ -170,15 +170,27 @@ std::optional<std::size_t> first_holding(const structure_layout& layout,
   return std::nullopt;
 }
 
+// A load case or combination as a group of the views names it.
+struct group_case {
+  std::string_view label;
+  bool combination = false;
+};
+
 void append_group(std::string& out, const structure_layout& layout,
                   const std::vector<point>& normals, std::span<const member> members,
-                  const member_values& values, std::string_view label, std::uint32_t number,
+                  const member_values& values, group_case drawn, std::uint32_t number,
                   std::size_t quantity, double scale, const group_budget& budget, bool shown) {
   std::string name = quantity_name(quantity);
   std::string_view colour = curve_colour(number - 1);
-  append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\" data-case=\"");
-  append_escaped(out, label);
+  std::string_view kind = drawn.combination ? "combination" : "load case";
+  append_all(out, "<g class=\"case-diagram", shown ? "" : " hidden", "\"",
+             drawn.combination ? " data-kind=\"combination\"" : "", " data-case=\"");
+  append_escaped(out, drawn.label);
   append_all(out, "\" data-quantity=\"", name, "\" fill=\"", colour, "\" stroke=\"", colour, "\">");
+  // The case the view shows, named in its corner, on the screen and on paper.
+  append_all(out, "<text class=\"case-name\" x=\"8\" y=\"16\">", kind, " ");
+  append_escaped(out, drawn.label);
+  append_all(out, " \u00b7 ", name, "</text>");
   value_extremes held;
   // Without room for every segment, each one's ordinates are kept for the
   // fill of those with the largest.
@@ -377,9 +389,10 @@ void add_structure_views(page_pieces& pieces, const laid_out_views& laid_out,
     std::size_t quantity = g % per_view / slots.size();
     std::size_t i = g % slots.size();
     double scale = largest[quantity] > 0 ? layout.ordinate_pixels / largest[quantity] : 0;
+    std::uint32_t number = numbers[slots[i] - 1];
     append_group(drawn_groups[g], layout, normals[g / per_view], members, laid_out.values[quantity],
-                 case_names.label(numbers[slots[i] - 1]), slots[i], quantity, scale, budget,
-                 quantity == 0 && i == 0);
+                 {case_names.label(number), case_names.is_combination(number)}, slots[i], quantity,
+                 scale, budget, quantity == 0 && i == 0);
   });
   // The groups and lines are most of the page: moved into it, not copied.
   for (std::size_t i = 0; i < layouts.size(); ++i) {

@@ -68,9 +68,9 @@ if(!id){tip.hidden=true;return;}
 var line=svg.querySelector('.members path[data-element="'+id+'"]'),g=svg.querySelector('g.case-diagram:not(.hidden)');
 var fill=g&&g.querySelector('path[data-element="'+id+'"]'),text='element '+id;
 if(line){var grids=line.dataset.grids.split(' ');text+=' \u00b7 grids '+grids[0]+'\u2013'+grids[1];}
-if(fill){var v=fill.dataset.v.split(' ');text+=' \u00b7 load case '+g.dataset.case+' \u00b7 '+g.dataset.quantity+' A '+v[0]+' B '+v[1];}
+if(fill){var v=fill.dataset.v.split(' ');text+=' \u00b7 '+(g.dataset.kind||'load case')+' '+g.dataset.case+' \u00b7 '+g.dataset.quantity+' A '+v[0]+' B '+v[1];}
 tip.textContent=text;
-tip.style.left=(e.pageX+14)+'px';tip.style.top=(e.pageY+14)+'px';tip.hidden=false;
+tip.place(e);
 });
 svg.addEventListener('mouseleave',function(){tip.hidden=true;});
 });
