@@ -4,13 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/expected_output.h"
 #include "support/scratch_run.h"
 
 namespace quorlan {
 namespace {
+
+// A listing in a scratch folder, walked from row to row.
+class walked_listing {
+ public:
+  explicit walked_listing(const std::string& text) : text_(text) {
+    dir_.write("model.lis", text);
+    EXPECT_TRUE(reader_.open(dir_.file("model.lis")));
+    lines_.emplace(reader_);
+  }
+  // The line number of the row that `start` begins.
+  std::uint64_t line_of(std::string_view start) {
+    return lines_->line_of_row(text_.find(start), cases);
+  }
+
+  load_case_tracker cases;
+
+ private:
+  std::string text_;
+  testing::scratch_dir dir_;
+  listing_reader reader_;
+  std::optional<row_lines> lines_;
+};
 
 TEST(RowLines, NumbersRowsAndFollowsTheCasesNamedBetweenThem) {
   using namespace std::string_literals;
@@ -28,19 +52,14 @@ TEST(RowLines, NumbersRowsAndFollowsTheCasesNamedBetweenThem) {
       "page\0   SUBCASE 9\n"s +  // 11: the NUL hides it
       title +                    // 12
       "  102  0.0  3.0E+00";     // 13, without a line feed
-  testing::scratch_dir dir;
-  dir.write("model.lis", listing);
-  listing_reader reader;
-  ASSERT_TRUE(reader.open(dir.file("model.lis")));
-  row_lines lines(reader);
-  load_case_tracker cases;
-  EXPECT_EQ(lines.line_of_row(listing.find("  101"), cases), 7u);
-  ASSERT_TRUE(cases.names_cases());
-  EXPECT_EQ(cases.section_case()->label, "7");
-  EXPECT_EQ(lines.line_of_row(listing.find("       1.0"), cases), 8u);
-  EXPECT_EQ(lines.line_of_row(listing.find("  102"), cases), 13u);
-  EXPECT_EQ(cases.section_case()->label, "8");
-  EXPECT_EQ(cases.section_case()->line, 10u);
+  walked_listing walked(listing);
+  EXPECT_EQ(walked.line_of("  101"), 7u);
+  ASSERT_TRUE(walked.cases.names_cases());
+  EXPECT_EQ(walked.cases.section_case()->label, "7");
+  EXPECT_EQ(walked.line_of("       1.0"), 8u);
+  EXPECT_EQ(walked.line_of("  102"), 13u);
+  EXPECT_EQ(walked.cases.section_case()->label, "8");
+  EXPECT_EQ(walked.cases.section_case()->line, 10u);
 }
 
 // A page header straight after a table's last row holds a capital E, so it
@@ -55,19 +74,14 @@ TEST(RowLines, FollowsACaseNamedOnALineReadAsARow) {
                               title +                                       // 8
                               "h\nh\nh\n"                                   // 9-11
                               "  102  0.0  3.0E+00\n";                      // 12
-  testing::scratch_dir dir;
-  dir.write("model.lis", listing);
-  listing_reader reader;
-  ASSERT_TRUE(reader.open(dir.file("model.lis")));
-  row_lines lines(reader);
-  load_case_tracker cases;
-  EXPECT_EQ(lines.line_of_row(listing.find("  101"), cases), 6u);
-  EXPECT_EQ(cases.section_case()->label, "7");
-  EXPECT_EQ(lines.line_of_row(listing.find("1    BEAM"), cases), 7u);
-  EXPECT_EQ(cases.section_case()->label, "7");
-  EXPECT_EQ(lines.line_of_row(listing.find("  102"), cases), 12u);
-  EXPECT_EQ(cases.section_case()->label, "8");
-  EXPECT_EQ(cases.section_case()->line, 7u);
+  walked_listing walked(listing);
+  EXPECT_EQ(walked.line_of("  101"), 6u);
+  EXPECT_EQ(walked.cases.section_case()->label, "7");
+  EXPECT_EQ(walked.line_of("1    BEAM"), 7u);
+  EXPECT_EQ(walked.cases.section_case()->label, "7");
+  EXPECT_EQ(walked.line_of("  102"), 12u);
+  EXPECT_EQ(walked.cases.section_case()->label, "8");
+  EXPECT_EQ(walked.cases.section_case()->line, 7u);
 }
 
 }  // namespace
