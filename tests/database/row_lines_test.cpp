@@ -1,5 +1,5 @@
-// The listing walk that numbers the force rows' lines and shows every other
-// line to the load case tracker.
+// The listing walk that numbers the force rows' lines and shows every line,
+// the rows among them, to the load case tracker.
 #include "database/row_lines.h"
 
 #include <gtest/gtest.h>
