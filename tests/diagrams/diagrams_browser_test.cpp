@@ -475,6 +475,21 @@ TEST_F(DiagramsBrowser, TheTooltipStaysWithinTheWindow) {
                   .as_bool());
 }
 
+// On paper the legend stays, the key to the curves' colours; the view and
+// quantity buttons, which do nothing there, go.
+TEST_F(DiagramsBrowser, PrintsTheLegendAsTheKeyOfTheColours) {
+  page_->call("Emulation.setEmulatedMedia", R"({"media": "print"})");
+  auto displayed = [&](std::string_view selector) {
+    return page_
+        ->evaluate("getComputedStyle(document.querySelector('" + std::string(selector) +
+                   "')).display !== 'none'")
+        .as_bool();
+  };
+  EXPECT_TRUE(displayed(".legend"));
+  EXPECT_FALSE(displayed(".picker"));
+  EXPECT_FALSE(displayed("#tip"));
+}
+
 constexpr std::string_view is_view = "(value => ['xz', 'xy', 'yz', 'iso'].includes(value))";
 
 // Script: the views the structure shows, in page order, joined by spaces.
