@@ -86,23 +86,22 @@ class expression_reader {
   std::size_t at_ = 0;
 };
 
-// An unsigned, finite decimal number written whole.
-// The reason `text` is not a factor, or empty.
+// The reason `text` is not a factor, an unsigned, finite decimal number
+// written whole, or empty.
 std::string factor_problem(std::string_view text, double& factor) {
+  std::string bad = "bad factor " + quoted(text);
   if (text.empty() ||
       !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) {
-    return "bad factor " + quoted(text);
+    return bad;
   }
   const char* end = text.data() + text.size();
   auto [ptr, error] = std::from_chars(text.data(), end, factor, std::chars_format::general);
-  if (ptr != end || (error != std::errc{} && error != std::errc::result_out_of_range)) {
-    return "bad factor " + quoted(text);
-  }
+  if (ptr != end) return bad;
   // Too large a factor, or one so small it would be taken as 0.
   if (error == std::errc::result_out_of_range) {
     return "factor " + quoted(text) + " lies beyond what a double holds";
   }
-  return std::isfinite(factor) ? "" : "bad factor " + quoted(text);
+  return error == std::errc{} && std::isfinite(factor) ? "" : bad;
 }
 
 std::string parse_terms(expression_reader& reader, load_combination& combination) {
