@@ -263,21 +263,24 @@ TEST(QuorlanDiagrams, GivesTheReasonOfAFailedStandardOutput) {
                           row{output_to::closed, "Bad file descriptor"}}) {
     for (const char* option : {"-o", "--csv"}) {
       SCOPED_TRACE(each.reason + " " + option);
+      bool page_out = option == std::string("-o");
       scratch_dir dir;
       write_results(dir, summary);
       process_request request;
       request.argv = {QUORLAN_DIAGRAMS_BINARY, option, "-",
-                      option == std::string("-o") ? "--csv=t.csv" : "--output=t.html"};
+                      page_out ? "--csv=t.csv" : "--output=t.html"};
       request.folder = dir.path();
       request.out = each.out;
       process_result run = run_process(request);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.err, "quorlan-diagrams: write error on standard output: " + each.reason + "\n");
       // The file named holds its own output alone, if anything.
-      std::string other = dir.read(option == std::string("-o") ? "t.csv" : "t.html");
-      EXPECT_EQ(other.find("<!DOCTYPE html>", 1), std::string::npos);
-      EXPECT_TRUE(other.empty() || other.ends_with("</html>\n") != (option == std::string("-o")))
-          << other.substr(other.size() - std::min<std::size_t>(other.size(), 40));
+      std::string other = dir.read(page_out ? "t.csv" : "t.html");
+      EXPECT_EQ(other.find("<!DOCTYPE html>", page_out ? 0 : 1), std::string::npos);
+      if (!page_out) {
+        EXPECT_TRUE(other.empty() || other.ends_with("</html>\n"))
+            << other.substr(other.size() - std::min<std::size_t>(other.size(), 40));
+      }
     }
   }
 }
