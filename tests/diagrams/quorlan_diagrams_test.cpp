@@ -377,6 +377,8 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
       {{"--combinations", "c.txt", "--csv", "c.txt"}, over + "c.txt" + read},
       {{"-o", "page.html", "--csv", "./page.html"}, both + "./page.html'\n"},
       {{"--csv", "sub/diagrams.html"}, both + "sub/diagrams.html'\n"},
+      // A link to a page not written yet.
+      {{"-o", "page.html", "--csv", "to_page.csv"}, both + "to_page.csv'\n"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.err);
@@ -386,6 +388,7 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
     dir.write("sub/beam_summary.out", summary);
     dir.write("sub/absolute_values.out", envelopes);
     std::filesystem::create_symlink("sub/beam_summary.out", dir.file("link.html"));
+    std::filesystem::create_symlink("page.html", dir.file("to_page.csv"));
     dir.write("c.txt", "U = 2*1\n");
     std::string before = folder_listing(dir.path()) + " / " + folder_listing(sub);
     std::vector<std::string> args = each.args;
