@@ -38,6 +38,25 @@ std::string read_word(std::FILE* input) {
   return word;
 }
 
+// Whether the file at `path` would be one of the run's result files.
+bool is_a_result_file_of(const output_folder& folder, const std::string& path) {
+  std::string name = folder.name_of(path);
+  return std::find(fixed_output_names.begin(), fixed_output_names.end(), name) !=
+             fixed_output_names.end() ||
+         element_file_id(name).has_value();
+}
+
+// The database is created before any result file, so that one it cannot
+// be leaves an earlier run's results alone.
+void create_database(run_state& state, const std::string& path) {
+  if (path.empty()) return;
+  // Renamed over the listing, it would destroy what it was made from, and
+  // over a result file, that file.
+  if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
+  if (is_a_result_file_of(state.folder, path)) throw cannot_create(path, path, is_a_result_file);
+  state.database.emplace(path, state.listing, state.jobs);
+}
+
 // Asks for the listing's name unless the command line gave it, opens the
 // listing and, only then, creates the eight result files, and reports
 // each; throws at the first that cannot be opened.
@@ -59,6 +78,7 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   if (int error = state.folder.open(options.output_folder)) {
     throw cannot_make_folder(options.output_folder, error);
   }
+  create_database(state, options.database);
   state.census.files.set_folder(state.folder);
   std::array<int, fixed_output_count> errors{};
   for (std::size_t i = 0; i < fixed_output_count; ++i) {
@@ -79,30 +99,17 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   }
 }
 
+// The database is filled once the model is read, beside the force pass.
+force_rows_sink* begin_database(run_state& state) {
+  if (!state.database) return nullptr;
+  state.database->write_model(state.listing_name, state.node, state.elements);
+  return &*state.database;
+}
+
 void warn_without_sections(run_state& state, std::size_t sections, std::string_view title) {
   if (sections == 0) {
     state.standard_error.warn(state.listing_name + " has no '" + std::string(title) + "' section");
   }
-}
-
-// Whether the file at `path` would be one of the run's result files.
-bool is_a_result_file_of(const output_folder& folder, const std::string& path) {
-  std::string name = folder.name_of(path);
-  return std::find(fixed_output_names.begin(), fixed_output_names.end(), name) !=
-             fixed_output_names.end() ||
-         element_file_id(name).has_value();
-}
-
-// The database is begun once the model is read and filled beside the force pass.
-force_rows_sink* begin_database(run_state& state, const std::string& path) {
-  if (path.empty()) return nullptr;
-  // Renamed over the listing, it would destroy what it was made from, and
-  // over a result file, that file.
-  if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
-  if (is_a_result_file_of(state.folder, path)) throw cannot_create(path, path, is_a_result_file);
-  state.database.emplace(path, state.listing, state.jobs);
-  state.database->write_model(state.listing_name, state.node, state.elements);
-  return &*state.database;
 }
 
 // Sections without rows (numbers written with a small e, say) would
@@ -120,7 +127,7 @@ void warn_of_sections(run_state& state, const sections_found& found, std::string
 }
 
 // The stages after the census, which may run while its files are made.
-void later_stages(run_state& state, const run_options& options, progress_meter& progress) {
+void later_stages(run_state& state, progress_meter& progress) {
   progress.start_pass("beam grids");
   warn_of_sections(state,
                    beam_grids(state.listing, state.console, state.output(output_slot::key),
@@ -133,7 +140,7 @@ void later_stages(run_state& state, const run_options& options, progress_meter& 
                    grid_points_title);
   state.console.heading(transcript_heading::begin_output);
   progress.start_pass("force pass");
-  force_rows_sink* database = begin_database(state, options.database);
+  force_rows_sink* database = begin_database(state);
   force_pass_result forces = force_pass({state.listing, state.console, state.outputs, state.writer,
                                          state.census.files, state.force, database},
                                         state.elements, state.node, state.jobs);
@@ -164,7 +171,7 @@ void run_stages(run_state& state, const run_options& options, std::FILE* input,
   try {
     // The census only counts the force sections: the force pass names one without rows.
     warn_without_sections(state, census.count, forces_title);
-    later_stages(state, options, progress);
+    later_stages(state, progress);
     overlap.end();
   } catch (...) {
     // A failure to make a file of the census comes first.

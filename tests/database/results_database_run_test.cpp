@@ -363,6 +363,12 @@ TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
     const std::string listing = paged_listing("     SUBCASE 10", "     SUBCASE 20", "");
     dir.write("model.lis", listing);
     std::filesystem::create_symlink("beam_summary.out", dir.file("to_summary.sqlite"));
+    // The refusal comes before any result file is made: an earlier run's stay.
+    const std::string folder = each.options.empty() ? "" : "res/";
+    if (!folder.empty()) {
+      ASSERT_EQ(::mkdir(dir.file(folder).c_str(), 0755), 0);
+    }
+    dir.write(folder + "grids.out", "an earlier run's grids\n");
     std::vector<std::string> args = each.options;
     args.push_back("--database=" + std::string(each.database));
     args.push_back("model.lis");
@@ -372,6 +378,7 @@ TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
               std::string::npos)
         << run.errors;
     EXPECT_EQ(dir.read("model.lis"), listing);
+    EXPECT_EQ(dir.read(folder + "grids.out"), "an earlier run's grids\n");
     // No database took the place of what the name leads to.
     std::string named = dir.file(each.database);
     if (std::filesystem::exists(named)) {
