@@ -100,7 +100,7 @@ int element_files::open_existing(const std::string& name, int& error) const {
   struct stat info;
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     error = errno;
-  } else if (listing_.known && info.st_dev == listing_.device && info.st_ino == listing_.inode) {
+  } else if (listing_.is(info)) {
     error = is_the_listing;
   } else if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) {
     error = errno;
@@ -370,10 +370,11 @@ std::size_t element_files::others_in_folder() const {
   while (const dirent* entry = ::readdir(folder)) {
     std::string name = entry->d_name;
     bool element_file = name.ends_with(".bfa") || name.ends_with(".bfb");
-    // Our own files are most of the folder: they are ruled out before any stat.
+    // Our own files are most of the folder: they are ruled out before any
+    // stat. A listing named like an element file was read, not left behind.
     struct stat info;
     if (element_file && !wrote(name) && ::fstatat(fd, entry->d_name, &info, 0) == 0 &&
-        S_ISREG(info.st_mode)) {
+        S_ISREG(info.st_mode) && !listing_.is(info)) {
       ++others;
     }
   }

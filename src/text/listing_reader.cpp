@@ -16,8 +16,7 @@ namespace quorlan {
 
 bool names_file(const std::string& name, const file_identity& listing, int folder) {
   struct stat info;
-  if (!listing.known || ::fstatat(folder, name.c_str(), &info, 0) != 0) return false;
-  return info.st_dev == listing.device && info.st_ino == listing.inode;
+  return listing.known && ::fstatat(folder, name.c_str(), &info, 0) == 0 && listing.is(info);
 }
 
 listing_reader::listing_reader(std::size_t block_size) : lines_(block_size) {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -23,6 +24,11 @@ struct file_identity {
   dev_t device = 0;
   ino_t inode = 0;
   bool known = false;
+
+  // Whether `info` describes this file.
+  bool is(const struct stat& info) const {
+    return known && info.st_dev == device && info.st_ino == inode;
+  }
 };
 
 // True when `name` exists in the folder open at `folder` and is the file `listing`.

@@ -477,6 +477,13 @@ TEST(QuorlanCommandRun, WarnsOfMissingSectionsAndOfEarlierElementFiles) {
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.errors, r.warning);
   }
+
+  // A listing named like an element file was read, not left by an earlier run.
+  testing::scratch_dir named;
+  named.write("777.bfa", model_with_forces(good_row));
+  testing::run_result listing_run = run_with(named, {"777.bfa"});
+  EXPECT_EQ(listing_run.status, 0);
+  EXPECT_EQ(listing_run.errors, "");
 }
 
 // Numbers written with a small e make no rows: each section title whose
