@@ -379,7 +379,7 @@ TEST(QuorlanCommandRun, LeavesEarlierResultsAloneWhenTheListingCannotBeOpened) {
   }
 }
 
-TEST(QuorlanCommandRun, CompletesTheFilesWhenTheConsoleCannotBeWritten) {
+TEST(QuorlanCommandRun, CompletesTheFilesAndDatabaseWhenTheConsoleCannotBeWritten) {
   // Enough elements that the transcript overfills a pipe whose reader left.
   std::string listing = lines({grids, "h", "h", "h"});
   for (int grid = 1; grid <= 3001; ++grid) {
@@ -423,10 +423,15 @@ TEST(QuorlanCommandRun, CompletesTheFilesWhenTheConsoleCannotBeWritten) {
     testing::run_options options;
     options.input = "model.lis\n";
     options.console = r.console;
+    options.arguments = {"--database=results.sqlite"};
     testing::run_result run = testing::run_in(dir, options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, r.errors);
-    EXPECT_EQ(results_in(dir, "model.lis"), expected);
+    std::map<std::string, std::string> results = results_in(dir, "model.lis");
+    // The run did its job: the database is kept beside the files, under its name.
+    EXPECT_TRUE(results["results.sqlite"].starts_with("SQLite format 3"));
+    results.erase("results.sqlite");
+    EXPECT_EQ(results, expected);
   }
 }
 
