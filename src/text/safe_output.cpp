@@ -1,7 +1,9 @@
 #include "text/safe_output.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,11 +35,25 @@ std::string link_text(const std::string& path) {
   }
 }
 
-// The name that the links starting at `path` lead to, which need not exist.
-int follow_links(std::string& path) {
+// Whether the link at `path` is one of /proc's links to an open file
+// (/dev/stdout leads to one): its text ("pipe:[7]", or the name of a file
+// opened for appending) says what the file is, not where to write.
+bool is_a_descriptor_link(const std::string& path) {
+  std::string folder = folder_of(path);
+  struct statfs system;
+  return ::statfs(folder.empty() ? "." : folder.c_str(), &system) == 0 &&
+         system.f_type == PROC_SUPER_MAGIC;
+}
+
+// The name that the links starting at `path` lead to, which need not
+// exist, or the descriptor link they reach (`descriptor` then set).
+int follow_links(std::string& path, bool& descriptor) {
+  descriptor = false;
   for (int followed = 0; followed <= most_links_followed; ++followed) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    descriptor = is_a_descriptor_link(path);
+    if (descriptor) return 0;
     std::string target = link_text(path);
     if (target.empty()) return errno;
     path = target.front() == '/' ? target : folder_of(path) + target;
@@ -59,21 +75,24 @@ safe_output::~safe_output() { abandon(); }
 int safe_output::open(const std::string& path) {
   abandon();
   target_ = path;
-  if (int error = follow_links(target_)) return error;
+  bool descriptor = false;
+  if (int error = follow_links(target_, descriptor)) return error;
   struct stat info;
   if (::stat(target_.c_str(), &info) != 0) {
-    return errno == ENOENT ? open_beside(target_, new_file_mode()) : errno;
+    return errno == ENOENT && !descriptor ? open_beside(target_, new_file_mode()) : errno;
   }
   if (S_ISDIR(info.st_mode)) return EISDIR;
-  if (!S_ISREG(info.st_mode)) return open_in_place(target_);
+  // Written as the descriptor would be, after what the file holds.
+  if (descriptor) return open_in_place(target_, O_APPEND);
+  if (!S_ISREG(info.st_mode)) return open_in_place(target_, O_TRUNC);
   // Renaming would replace a file that writing to could not change.
   if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   return open_beside(target_, info.st_mode & 07777);
 }
 
-int safe_output::open_in_place(const std::string& path) {
+int safe_output::open_in_place(const std::string& path, int how) {
   // A FIFO waits here for its reader, as any writer to it does.
-  fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  fd_ = ::open(path.c_str(), O_WRONLY | how | O_CLOEXEC | O_NOCTTY);
   if (fd_ < 0) return errno;
   writing_ = path;
   in_place_ = true;

@@ -6,7 +6,10 @@
 // - a symbolic link: the same for the file it leads to, in that file's
 //   folder; the link stays;
 // - anything else (a terminal, a device, a FIFO): written in place, never
-//   replaced.
+//   replaced;
+// - a link of /proc to an open file (/dev/stdout, /dev/fd/3): that file,
+//   whatever it is, written in place after what it holds, as writing to
+//   the descriptor would.
 // Every call returns 0 or the errno that stopped it.
 #pragma once
 
@@ -45,7 +48,7 @@ class safe_output {
   void abandon();
 
  private:
-  int open_in_place(const std::string& path);
+  int open_in_place(const std::string& path, int how);
   int open_beside(const std::string& path, unsigned mode);
 
   int fd_ = -1;

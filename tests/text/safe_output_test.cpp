@@ -190,6 +190,34 @@ TEST(SafeOutput, WritesAFifoInPlace) {
   EXPECT_EQ(names_in(dir.path()), "fifo");
 }
 
+// /dev/fd/N and /proc/self/fd/N (where /dev/stdout leads) name an open
+// file, which gets the bytes after what it holds, as writing to the
+// descriptor would: a file is never replaced, a pipe is written.
+TEST(SafeOutput, WritesAnOpenDescriptorsFileInPlace) {
+  scratch_dir dir;
+  dir.write("log", "kept\n");
+  int log = ::open(dir.file("log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(log, 0);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+  for (const std::string& name :
+       {"/dev/fd/" + std::to_string(log), "/proc/self/fd/" + std::to_string(log),
+        "/dev/fd/" + std::to_string(pipe_ends[1])}) {
+    SCOPED_TRACE(name);
+    safe_output out;
+    ASSERT_EQ(out.open(name), 0);
+    EXPECT_TRUE(out.in_place());
+    EXPECT_EQ(out.write("a page\n"), 0);
+    EXPECT_EQ(out.commit(), 0);
+  }
+  EXPECT_EQ(dir.read("log"), "kept\na page\na page\n");
+  EXPECT_EQ(names_in(dir.path()), "log");
+  char received[16] = {};
+  EXPECT_EQ(::read(pipe_ends[0], received, sizeof received), 7);
+  EXPECT_STREQ(received, "a page\n");
+  for (int fd : {log, pipe_ends[0], pipe_ends[1]}) ::close(fd);
+}
+
 TEST(SafeOutput, RefusesWhatItCannotWrite) {
   scratch_dir dir;
   std::filesystem::create_directory(dir.file("folder"));
