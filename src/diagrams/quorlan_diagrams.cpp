@@ -1,6 +1,7 @@
 // quorlan-diagrams [OPTION]... [DIR | DATABASE]: the moment and shear
 // diagrams of a run's result files, or of its database, as one web page.
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -110,6 +111,8 @@ std::string take_case_option(const quorlan::given_option& option,
 
 int main(int argc, char** argv) {
   quorlan::hold_standard_streams();
+  // A reader that leaves is a failed write, told and exit status 1, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string_view> args(argv + 1, argv + argc);
   quorlan::parsed_command_line line = quorlan::parse_command_line(args, options_table);
   if (!line.error.empty()) return quorlan::usage_error(program, line.error);

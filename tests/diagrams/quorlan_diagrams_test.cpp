@@ -257,15 +257,21 @@ TEST(QuorlanDiagrams, GivesTheReasonOfAFailedStandardOutput) {
   struct row {
     output_to out;
     std::string reason;
+    int load_cases = 1;
   };
-  // A closed standard output must not lend its descriptor to the other file.
+  // A closed standard output must not lend its descriptor to the other
+  // file. A reader that leaves after a line is told of only when the page
+  // or table outgrows what the pipe holds.
   for (const row& each : {row{output_to::full_device, "No space left on device"},
-                          row{output_to::closed, "Bad file descriptor"}}) {
+                          row{output_to::closed, "Bad file descriptor"},
+                          row{output_to::pipe_read_once, "Broken pipe", 1000}}) {
     for (const char* option : {"-o", "--csv"}) {
       SCOPED_TRACE(each.reason + " " + option);
       bool page_out = option == std::string("-o");
       scratch_dir dir;
-      write_results(dir, summary);
+      std::string cases;
+      for (int load_case = 0; load_case < each.load_cases; ++load_case) cases += summary;
+      write_results(dir, cases);
       process_request request;
       request.argv = {QUORLAN_DIAGRAMS_BINARY, option, "-",
                       page_out ? "--csv=t.csv" : "--output=t.html"};
