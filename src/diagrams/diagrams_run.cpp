@@ -1,5 +1,10 @@
 #include "diagrams/diagrams_run.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -8,6 +13,7 @@
 #include "database/results_reader.h"
 #include "diagrams/compute/results_overview.h"
 #include "diagrams/compute/structure_model.h"
+#include "diagrams/diagrams_failure.h"
 #include "diagrams/draw/csv_table.h"
 #include "diagrams/draw/diagram_svg.h"
 #include "diagrams/draw/html_page.h"
@@ -48,9 +54,21 @@ std::string shown_folder(const std::string& folder) {
   return real.has_filename() ? real.filename().string() : real.string();
 }
 
+// A file named in place of a folder is a database only when it can be
+// read: one that cannot is named with the system's reason, not as a
+// folder that lacks its summary.
+void check_readable_if_a_file(const std::string& path) {
+  struct stat info;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw file_failure(path, errno);
+  ::close(fd);
+}
+
 }  // namespace
 
 void run_diagrams(const diagrams_options& options) {
+  check_readable_if_a_file(options.folder);
   bool database = !options.folder.empty() && is_results_database(options.folder);
   std::string folder = database ? folder_of(options.folder) : options.folder;
   std::string summary_path = in_folder(folder, output_name(output_slot::beam_summary));

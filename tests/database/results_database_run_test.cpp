@@ -595,6 +595,22 @@ TEST(ResultsDatabaseDiagrams, StopsAtADatabaseItCannotReadAndLeavesNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.starts_with("quorlan-diagrams: 'broken.sqlite': ")) << run.err;
   EXPECT_EQ(testing::folder_listing(dir.path()), "broken.sqlite");
+
+  // One that may not be read is named as the database, not taken for a folder.
+  dir.write("model.lis", paged_listing("     SUBCASE 10", "     SUBCASE 20", ""));
+  ASSERT_EQ(run_with(dir, {"--database=results.sqlite", "model.lis"}).status, 0);
+  ASSERT_EQ(::chmod(dir.file("results.sqlite").c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  testing::process_request request;
+  // Root may read any file: there the program runs as nobody.
+  if (::geteuid() == 0) {
+    request.argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  request.argv.insert(request.argv.end(), {QUORLAN_DIAGRAMS_BINARY, "-o", "-", "results.sqlite"});
+  request.folder = dir.path();
+  testing::process_result unreadable = testing::run_process(request);
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_EQ(unreadable.err, "quorlan-diagrams: 'results.sqlite': Permission denied\n");
 }
 
 }  // namespace
