@@ -28,14 +28,15 @@ namespace quorlan {
 namespace {
 
 // One word, as scanf's "%s" reads it: leading white space skipped, the word
-// ends at the next white space. Empty at the end of input.
+// ends at the next white space, and as a C string at a NUL in it. Empty at
+// the end of input.
 std::string read_word(std::FILE* input) {
   int c;
   do c = std::fgetc(input);
   while (c != EOF && std::isspace(c));
   std::string word;
   for (; c != EOF && !std::isspace(c); c = std::fgetc(input)) word += static_cast<char>(c);
-  return word;
+  return word.substr(0, word.find('\0'));
 }
 
 // Whether the file at `path` would be one of the run's result files.

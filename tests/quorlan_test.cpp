@@ -80,7 +80,10 @@ TEST(RunDriver, TakesTheFirstWordTypedAsTheName) {
   testing::scratch_dir dir;
   dir.write("plain.lis", "x\n");
   const std::string start = testing::console_banner() + testing::opened_line("plain.lis");
-  for (const char* input : {"   \t plain.lis\n", "plain.lis other words\n", "plain.lis"}) {
+  // The name is a C string: a NUL typed in the word ends it.
+  using namespace std::string_literals;
+  for (const std::string& input :
+       {"   \t plain.lis\n"s, "plain.lis other words\n"s, "plain.lis"s, "plain.lis\0junk\n"s}) {
     SCOPED_TRACE(input);
     testing::run_result run = testing::run_in(dir, {input});
     EXPECT_EQ(run.status, 0);
