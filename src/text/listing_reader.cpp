@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "text/line_search.h"
+#include "text/temporary_file.h"
 #include "text/write_all.h"
 
 namespace quorlan {
@@ -24,23 +25,6 @@ listing_reader::listing_reader(std::size_t block_size) : lines_(block_size) {}
 listing_reader::~listing_reader() {
   if (fd_ >= 0) ::close(fd_);
 }
-
-namespace {
-
-// A file without a name in TMPDIR (else /tmp), gone when it is closed.
-int unnamed_temporary_file() {
-  const char* named = std::getenv("TMPDIR");
-  std::string folder = named != nullptr && *named != '\0' ? named : "/tmp";
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  // File systems without unnamed files get a named one, unlinked at once.
-  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
-  std::string name = folder + "/quorlan-listing-XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(name.c_str());
-  return fd;
-}
-
-}  // namespace
 
 bool listing_reader::open(const std::string& path) {
   // A named pipe would hold the open until something wrote to it; opened

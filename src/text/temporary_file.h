@@ -1,0 +1,10 @@
+// A file without a name in TMPDIR (else /tmp), for bytes held until they
+// can go where they belong; it is gone when closed, however the program ends.
+#pragma once
+
+namespace quorlan {
+
+// Its descriptor, open to read and write, or -1 with errno set.
+int unnamed_temporary_file();
+
+}  // namespace quorlan
