@@ -91,7 +91,7 @@ void run_diagrams(const diagrams_options& options) {
   std::optional<output_file> csv_file;
   std::optional<csv_table> csv;
   if (!options.csv_path.empty()) {
-    csv_file.emplace(options.csv_path);
+    csv_file.emplace(options.csv_path, output_file::written::in_pieces);
     csv.emplace(*csv_file);
   }
   csv_table* table = csv ? &*csv : nullptr;

@@ -1,9 +1,15 @@
 #include "diagrams/output_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include "diagrams/diagrams_failure.h"
 #include "text/standard_output.h"
+#include "text/temporary_file.h"
+#include "text/write_all.h"
 
 namespace quorlan {
 
@@ -13,12 +19,25 @@ bool is_standard_output(const std::string& path) { return path == "-"; }
 
 }  // namespace
 
-output_file::output_file(std::string path) : path_(std::move(path)) {
-  if (is_standard_output(path_)) return;
-  if (int error = file_.open(path_)) throw file_failure(path_, error);
+output_file::output_file(std::string path, written how) : path_(std::move(path)) {
+  if (!is_standard_output(path_)) {
+    if (int error = file_.open(path_)) throw file_failure(path_, error);
+  }
+  if (how == written::in_pieces && (is_standard_output(path_) || file_.in_place())) {
+    held_ = unnamed_temporary_file();
+    if (held_ < 0) throw file_failure(path_, errno);
+  }
+}
+
+output_file::~output_file() {
+  if (held_ >= 0) ::close(held_);
 }
 
 void output_file::write(std::string_view bytes) {
+  if (held_ >= 0) {
+    if (int error = write_all(held_, bytes.data(), bytes.size())) throw file_failure(path_, error);
+    return;
+  }
   // A failed write of standard output is told, with its reason, when the program ends.
   if (is_standard_output(path_)) return write_standard_output(bytes);
   if (!file_.in_place()) reserve(bytes.size());
@@ -35,8 +54,25 @@ void output_file::reserve(std::size_t bytes) {
 }
 
 void output_file::commit() {
+  if (held_ >= 0) write_held();
   if (is_standard_output(path_)) return;
   if (int error = file_.commit()) throw file_failure(path_, error);
+}
+
+void output_file::write_held() {
+  if (::lseek(held_, 0, SEEK_SET) != 0) throw file_failure(path_, errno);
+  int error = 0;
+  if (is_standard_output(path_)) {
+    std::vector<char> block(std::size_t{1} << 20);
+    ssize_t got;
+    while ((got = ::read(held_, block.data(), block.size())) > 0) {
+      write_standard_output({block.data(), static_cast<std::size_t>(got)});
+    }
+    if (got < 0) error = errno;
+  } else {
+    error = copy_to_end(held_, file_.fd());
+  }
+  if (error != 0) throw file_failure(path_, error);
 }
 
 }  // namespace quorlan

@@ -545,6 +545,43 @@ TEST(QuorlanDiagrams, RefusesABadCombinationAndWritesNothing) {
   }
 }
 
+// The table to standard output, or to a device or FIFO, is held until the
+// run has done its job: a summary far larger than the table's buffer whose
+// reading fails at its end sends none of it.
+TEST(QuorlanDiagrams, SendsNoTableWhenTheRunFailsLate) {
+  std::string many_cases;
+  for (int pair = 0; pair < 5000; ++pair) many_cases += two_cases;
+  struct row {
+    std::vector<std::string> args;
+    std::string summary;
+    int status;
+    std::string err;
+  };
+  const row rows[] = {
+      {{"--combination=U=1*99999"},
+       many_cases,
+       2,
+       usage("combination 'U' names load case '99999', which the results do not hold")},
+      {{},
+       many_cases + "a line of no summary\n",
+       1,
+       "quorlan-diagrams: beam_summary.out:40001: not a line of beam_summary.out\n"},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.err);
+    scratch_dir dir;
+    dir.write("beam_summary.out", each.summary);
+    dir.write("absolute_values.out", two_case_envelopes);
+    std::vector<std::string> args = each.args;
+    args.push_back("--csv=-");
+    process_result run = run_diagrams(args, dir.path());
+    EXPECT_EQ(run.status, each.status);
+    EXPECT_EQ(run.out.size(), 0u);
+    EXPECT_EQ(run.err, each.err);
+    EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out");
+  }
+}
+
 TEST(QuorlanDiagrams, StopsWhenACombinationLacksALineOrItsFile) {
   scratch_dir dir;
   // Element 2 has no load case 2.
