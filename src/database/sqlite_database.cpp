@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <string>
 
 namespace quorlan {
 
@@ -83,12 +84,42 @@ bool sqlite_statement::step() {
   return false;
 }
 
+namespace {
+
+const char* kind_of_value(int type) {
+  switch (type) {
+    case SQLITE_INTEGER:
+      return "an integer";
+    case SQLITE_FLOAT:
+      return "a real";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "a blob";
+    default:
+      return "NULL";
+  }
+}
+
+}  // namespace
+
+// SQLite would make any value a number (text 'n/a' reads as 0, 2.9 as the
+// integer 2): a value of another kind is refused, not read as another.
+void sqlite_statement::refuse_value(int column, const char* expected) const {
+  throw sqlite_failure{std::string("column '") + sqlite3_column_name(statement_, column) +
+                       "' holds " + kind_of_value(sqlite3_column_type(statement_, column)) +
+                       " where " + expected + " belongs"};
+}
+
 std::int64_t sqlite_statement::integer(int column) const {
+  if (sqlite3_column_type(statement_, column) != SQLITE_INTEGER) refuse_value(column, "an integer");
   return sqlite3_column_int64(statement_, column);
 }
 
 double sqlite_statement::real(int column) const {
-  if (is_null(column)) return std::numeric_limits<double>::quiet_NaN();
+  int type = sqlite3_column_type(statement_, column);
+  if (type == SQLITE_NULL) return std::numeric_limits<double>::quiet_NaN();
+  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) refuse_value(column, "a number");
   return sqlite3_column_double(statement_, column);
 }
 

@@ -54,13 +54,16 @@ class sqlite_statement {
   void execute();
   // The next row; false when there is none left.
   bool step();
+  // Throws sqlite_failure for a value of another kind.
   std::int64_t integer(int column) const;
-  // NULL reads as NaN.
+  // An integer or a real; NULL reads as NaN. Throws sqlite_failure for text or a blob.
   double real(int column) const;
   std::string_view text(int column) const;
   bool is_null(int column) const;
 
  private:
+  [[noreturn]] void refuse_value(int column, const char* expected) const;
+
   sqlite_database& db_;
   sqlite3_stmt* statement_ = nullptr;
 };

@@ -569,6 +569,16 @@ TEST(ResultsDatabaseDiagrams, StopsAtCasesAndIdsThatQuorlanDoesNotWrite) {
        "a force row of end '', which is neither A nor B"},
       {"UPDATE force SET load_case = 2 WHERE rowid = 2",
        "an end-B line of element 101 without its end-A line before it"},
+      // Values that SQLite would read as other numbers.
+      {"UPDATE force SET bm1 = 'n/a' WHERE rowid = 1",
+       "column 'bm1' holds text where a number belongs"},
+      {"UPDATE force SET shear2 = x'00' WHERE rowid = 2",
+       "column 'shear2' holds a blob where a number belongs"},
+      {"UPDATE force SET element = NULL WHERE rowid = 3",
+       "column 'element' holds NULL where an integer belongs"},
+      {"UPDATE force SET load_case = 1.5 WHERE rowid = 5",
+       "column 'load_case' holds a real where an integer belongs"},
+      {"UPDATE grid SET z = '?' WHERE id = 2", "column 'z' holds text where a number belongs"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.edit);
