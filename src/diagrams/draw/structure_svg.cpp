@@ -290,17 +290,31 @@ void append_note(std::string& page, std::span<const structure_layout> shown, std
                "the line of an end, or an end lies at inf, nan or beyond ±1e38.</p>");
   }
   std::size_t too_short = 0;
-  for (const structure_layout& layout : shown) too_short += layout.too_short;
+  std::size_t most_segments = 0;  // of a view: what a budget at least that large draws whole
+  for (const structure_layout& layout : shown) {
+    too_short += layout.too_short;
+    most_segments = std::max(most_segments, layout.segments.size());
+  }
   if (too_short > 0) {
-    append_all(
-        page, "<p class=\"note\">", too_short,
-        " members shorter than a pixel and away from the others in their view are not drawn ",
-        "there.</p>");
+    append_all(page, "<p class=\"note\">", too_short,
+               too_short == 1 ? " member shorter than a pixel and away from the others in its "
+                                "view is not drawn there.</p>"
+                              : " members shorter than a pixel and away from the others in their "
+                                "view are not drawn there.</p>");
   }
   if (!budget.single) {
-    append_all(page, "<p class=\"note\">Too many members to draw one by one: each diagram fills ",
-               "the ", budget.filled, " members with its largest ordinates, at most ", budget.lines,
-               " member lines are drawn, the longest, and hovering shows ", "no member.</p>");
+    page += "<p class=\"note\">Too many members to draw one by one: each diagram fills ";
+    if (budget.filled >= most_segments) {
+      page += "every member, ";
+    } else {
+      append_all(page, "the ", budget.filled, " members with its largest ordinates, ");
+    }
+    if (budget.lines >= most_segments) {
+      page += "every member line is drawn, ";
+    } else {
+      append_all(page, "at most ", budget.lines, " member lines are drawn, the longest, ");
+    }
+    page += "and hovering shows no member.</p>";
   }
 }
 

@@ -181,6 +181,45 @@ TEST(StructureSvg, KeepsToTheBytesItIsGiven) {
   }
 }
 
+// The notes count what they leave out: a budget that holds every member
+// of the view says so rather than name a number beyond the members.
+TEST(StructureSvg, SaysWhatItLeavesOutOfTheStructure) {
+  testing::test_structure grillage = grillage_of_60_bays();
+  struct row {
+    std::size_t bytes;
+    std::vector<std::string> said;
+  };
+  const row rows[] = {
+      {400'000u,
+       {"each diagram fills the ", " members with its largest ordinates, at most ",
+        " member lines are drawn, the longest, and hovering shows no member.</p>"}},
+      {12'000'000u,
+       {"each diagram fills every member, every member line is drawn, and hovering "
+        "shows no member.</p>"}},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.bytes);
+    std::string page;
+    append_structure_views(page, grillage.members, grillage.forces, load_case_table(2, {}),
+                           {view_kind::xy}, each.bytes);
+    EXPECT_NE(page.find("<p class=\"note\">Too many members to draw one by one: "),
+              std::string::npos);
+    for (const std::string& part : each.said) {
+      EXPECT_NE(page.find(part), std::string::npos) << part;
+    }
+  }
+
+  // One member within a pixel where no other ends.
+  testing::test_structure frame = portal();
+  frame.add(make_member(4, 5, {3, 0, 1}, 6, {3, 0, 1 + 1e-6}), 1, 1);
+  std::string page;
+  append_structure_views(page, frame.members, frame.forces, load_case_table(1, {}), {view_kind::xz},
+                         100000);
+  EXPECT_NE(page.find("<p class=\"note\">1 member shorter than a pixel and away from the "
+                      "others in its view is not drawn there.</p>"),
+            std::string::npos);
+}
+
 TEST(StructureSvg, DrawsTheSameViewsSideBySide) {
   // Members one by one (the portal) and in paths (the grillage), on four
   // threads and on the caller's alone.
