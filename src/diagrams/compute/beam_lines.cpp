@@ -32,6 +32,14 @@ bool same_way(const vector3& first, const vector3& second) {
   return dot > 0 && length_of(cross) <= straight_tolerance;
 }
 
+// A member with both ends at one point (a link, a spring): it has no
+// direction of its own, but may join two members that go on straight.
+bool of_no_length(const member& each) {
+  return each.has_a && each.has_b && each.a.grid != each.b.grid &&
+         each.a.position == each.b.position && std::isfinite(each.a.position[0]) &&
+         std::isfinite(each.a.position[1]) && std::isfinite(each.a.position[2]);
+}
+
 // A member seen from one of its end grids.
 struct member_at_grid {
   std::size_t member;
@@ -47,6 +55,10 @@ class line_finder {
     std::vector<std::size_t> slots;
     for (std::size_t i = 0; i < members.size(); ++i) {
       const member& each = members[i];
+      if (of_no_length(each)) {
+        links_[each.a.grid].push_back(i);
+        links_[each.b.grid].push_back(i);
+      }
       if (!each.has_a || !each.has_b) continue;
       std::optional<vector3> along = direction(each.a.position, each.b.position);
       if (!along) continue;
@@ -115,6 +127,46 @@ class line_finder {
     return next;
   }
 
+  // Where no member goes on straight from `arriving` at its end (`at_b`):
+  // the one member of no length there, when the one member at its other
+  // grid that goes on straight is the only one there along the line.
+  std::optional<std::pair<member_at_grid, member_at_grid>> through_link(std::size_t arriving,
+                                                                        bool at_b) {
+    const member& from = members_[arriving];
+    std::int32_t grid = at_b ? from.b.grid : from.a.grid;
+    const std::vector<std::size_t>* here = links_.get(grid);
+    if (here == nullptr || here->size() != 1) return std::nullopt;
+    std::size_t link = here->front();
+    const member& joint = members_[link];
+    bool link_from_b = joint.b.grid == grid;
+    std::int32_t beyond = link_from_b ? joint.a.grid : joint.b.grid;
+    const std::vector<std::size_t>* there = links_.get(beyond);
+    if (there == nullptr || there->size() != 1) return std::nullopt;
+    std::optional<vector3> onwards = at_b ? direction(from.a.position, from.b.position)
+                                          : direction(from.b.position, from.a.position);
+    if (!onwards) return std::nullopt;
+    vector3 inwards = {-(*onwards)[0], -(*onwards)[1], -(*onwards)[2]};
+    std::optional<member_at_grid> next;
+    std::size_t going_on = 0;
+    for (const member_at_grid& each : at_grid(beyond)) {
+      if (same_way(each.outwards, inwards)) return std::nullopt;
+      if (same_way(each.outwards, *onwards)) {
+        ++going_on;
+        next = each;
+      }
+    }
+    if (going_on != 1) return std::nullopt;
+    return std::pair{member_at_grid{link, link_from_b, *onwards}, *next};
+  }
+
+  // The member that goes on straight from `arriving` at its end (`at_b`),
+  // then, where none does, the member of no length and the member it leads to.
+  std::vector<member_at_grid> going_on(std::size_t arriving, bool at_b) {
+    if (std::optional<member_at_grid> next = straight_on(arriving, at_b)) return {*next};
+    if (auto linked = through_link(arriving, at_b)) return {linked->first, linked->second};
+    return {};
+  }
+
   // Walks from member `first` one way, the members in the order met.
   std::vector<line_member> walk(std::size_t first, bool from_b, std::vector<bool>& taken) {
     std::vector<line_member> met;
@@ -126,14 +178,21 @@ class line_finder {
     if (!way) return met;
     std::size_t current = first;
     bool leaving_at_b = from_b;
-    while (std::optional<member_at_grid> next = straight_on(current, leaving_at_b)) {
-      if (!same_way(next->outwards, *way)) break;
-      if (taken[next->member]) break;  // a closed ring
-      taken[next->member] = true;
-      // Entered at its end B, the member runs from B to A along the walk.
-      met.push_back({next->member, next->at_b, 0, 0});
-      current = next->member;
-      leaving_at_b = !next->at_b;
+    for (std::vector<member_at_grid> next = going_on(current, leaving_at_b); !next.empty();
+         next = going_on(current, leaving_at_b)) {
+      const member_at_grid& onto = next.back();
+      if (!same_way(onto.outwards, *way)) break;
+      // A closed ring.
+      if (std::any_of(next.begin(), next.end(), [&](auto& each) { return taken[each.member]; })) {
+        break;
+      }
+      for (const member_at_grid& each : next) {
+        taken[each.member] = true;
+        // Entered at its end B, the member runs from B to A along the walk.
+        met.push_back({each.member, each.at_b, 0, 0});
+      }
+      current = onto.member;
+      leaving_at_b = !onto.at_b;
     }
     return met;
   }
@@ -165,6 +224,7 @@ class line_finder {
   std::size_t slot_count_ = 0;
   std::vector<std::size_t> starts_;  // of each slot's members in at_grids_
   std::vector<member_at_grid> at_grids_;
+  id_table<std::vector<std::size_t>> links_;  // the members of no length at each grid
 };
 
 }  // namespace

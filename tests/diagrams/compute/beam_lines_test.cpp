@@ -107,6 +107,47 @@ TEST(BeamLines, GoesStraightThroughAJointAndStopsAtABranch) {
   EXPECT_EQ(spelled(odd), (std::vector<std::string>{"1+ 3+"}));
 }
 
+// A member of no length (a link, a spring) between two that go on straight
+// from each other is on their line, at its distance: the line's diagrams
+// jump there. Where the link is not alone, the line ends.
+TEST(BeamLines, GoesOnThroughAMemberOfNoLength) {
+  struct row {
+    const char* what;
+    std::vector<member> extra;
+    std::vector<std::string> expected;
+  };
+  const std::vector<row> rows = {
+      {"the link alone", {}, {"1+ 2+ 3+"}},
+      {"drawn from grid 3 to 2", {}, {"1+ 2- 3+"}},
+      {"a second link at grid 2", {make_member(5, 2, {4, 0, 0}, 6, {4, 0, 0})}, {"1+", "3+"}},
+      {"a member back along the line at grid 3",
+       {make_member(5, 3, {4, 0, 0}, 6, {2, 0, 0})},
+       {"5- 3+", "1+"}},
+      {"a column under grid 3 as well",
+       {make_member(5, 7, {4, 0, -3}, 3, {4, 0, 0})},
+       {"1+ 2+ 3+", "5+"}},
+  };
+  for (const row& each : rows) {
+    SCOPED_TRACE(each.what);
+    bool reversed = each.what == std::string("drawn from grid 3 to 2");
+    std::vector<member> members = {make_member(1, 1, {0, 0, 0}, 2, {4, 0, 0}),
+                                   reversed ? make_member(2, 3, {4, 0, 0}, 2, {4, 0, 0})
+                                            : make_member(2, 2, {4, 0, 0}, 3, {4, 0, 0}),
+                                   make_member(3, 3, {4, 0, 0}, 4, {8, 0, 0})};
+    members.insert(members.end(), each.extra.begin(), each.extra.end());
+    EXPECT_EQ(spelled(members), each.expected);
+  }
+  std::vector<member> linked = {make_member(1, 1, {0, 0, 0}, 2, {4, 0, 0}),
+                                make_member(2, 2, {4, 0, 0}, 3, {4, 0, 0}),
+                                make_member(3, 3, {4, 0, 0}, 4, {8, 0, 0})};
+  std::vector<beam_line> lines = find_beam_lines(linked);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(lines[0].length, 8);
+  EXPECT_DOUBLE_EQ(lines[0].members[1].start, 4);
+  EXPECT_DOUBLE_EQ(lines[0].members[1].length, 0);
+  EXPECT_DOUBLE_EQ(lines[0].members[2].start, 4);
+}
+
 TEST(BeamLines, FindsTheLinesOfAPlaneFrameLongestFirst) {
   std::vector<member> frame = testing::two_by_two_frame();
   std::vector<beam_line> lines = find_beam_lines(frame);
