@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "run_failure.h"
+#include "text/temporary_names.h"
 #include "text/write_all.h"
 
 namespace quorlan {
@@ -44,10 +45,12 @@ whole_file::whole_file(std::string path) : path_(std::move(path)) {
   }
   temporary_ = spool_file();
   if (temporary_.empty()) throw cannot_create(path_, path_, errno);
+  spool_ = remember_temporary(temporary_);
 }
 
 whole_file::~whole_file() {
   if (output_.in_place() && !temporary_.empty()) ::unlink(temporary_.c_str());
+  forget_temporary(spool_);
 }
 
 void whole_file::commit() {

@@ -32,6 +32,7 @@ class whole_file {
   std::string path_;
   safe_output output_;
   std::string temporary_;  // beside the path, or in TMPDIR for a device or FIFO
+  int spool_ = -1;         // that of TMPDIR, removed should a signal end the program
 };
 
 }  // namespace quorlan

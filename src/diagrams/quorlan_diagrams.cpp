@@ -16,6 +16,7 @@
 #include "results/fixed_outputs.h"
 #include "text/standard_output.h"
 #include "text/standard_streams.h"
+#include "text/temporary_names.h"
 #include "version.h"
 
 namespace {
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   quorlan::hold_standard_streams();
   // A reader that leaves is a failed write, told and exit status 1, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
+  quorlan::remove_temporaries_on_signals();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   quorlan::parsed_command_line line = quorlan::parse_command_line(args, options_table);
   if (!line.error.empty()) return quorlan::usage_error(program, line.error);

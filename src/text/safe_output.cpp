@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "text/temporary_names.h"
 #include "text/write_all.h"
 
 namespace quorlan {
@@ -105,6 +107,7 @@ int safe_output::open_beside(const std::string& path, unsigned mode) {
       folder_of(path) + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   fd_ = ::mkostemp(writing_.data(), O_CLOEXEC);
   if (fd_ < 0) return errno;
+  temporary_ = remember_temporary(writing_);
   in_place_ = false;
   if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
     int error = errno;
@@ -124,6 +127,7 @@ int safe_output::commit() {
   int error = closed == 0 ? 0 : errno;
   if (!in_place_ && error == 0 && ::rename(writing_.c_str(), target_.c_str()) != 0) error = errno;
   if (error != 0 && !in_place_) ::unlink(writing_.c_str());
+  forget_temporary(std::exchange(temporary_, -1));
   writing_.clear();
   return error;
 }
@@ -133,6 +137,7 @@ void safe_output::abandon() {
   ::close(fd_);
   fd_ = -1;
   if (!in_place_) ::unlink(writing_.c_str());
+  forget_temporary(std::exchange(temporary_, -1));
   writing_.clear();
 }
 

@@ -55,6 +55,7 @@ class safe_output {
   std::string target_;   // the file that gets the bytes, links followed
   std::string writing_;  // target_ itself, or the temporary file beside it
   bool in_place_ = false;
+  int temporary_ = -1;  // the temporary file, removed should a signal end the program
 };
 
 }  // namespace quorlan
