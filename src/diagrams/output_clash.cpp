@@ -7,6 +7,7 @@
 
 #include "diagrams/diagrams_failure.h"
 #include "text/resolved_path.h"
+#include "text/standard_output.h"
 
 namespace quorlan {
 
@@ -52,8 +53,13 @@ void check_output_clashes(const std::string& page, const std::string& csv,
   for (const std::string* output : {&csv, &page}) {
     if (names_a_file(*output)) check_spares_inputs(*output, inputs);
   }
-  if (names_a_file(page) && names_a_file(csv) && one_output_file(page, csv)) {
-    throw diagrams_failure{"the page and the CSV table cannot both go to '" + csv + "'"};
+  bool one_file = names_a_file(page) && names_a_file(csv) && one_output_file(page, csv);
+  // "-" and /dev/stdout are one stream, as "-" twice is.
+  bool one_stream = (page == "-" && names_a_file(csv) && leads_to_standard_output(csv)) ||
+                    (csv == "-" && names_a_file(page) && leads_to_standard_output(page));
+  if (one_file || one_stream) {
+    const std::string& named = csv == "-" ? page : csv;
+    throw diagrams_failure{"the page and the CSV table cannot both go to '" + named + "'"};
   }
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -63,6 +65,23 @@ int follow_links(std::string& path, bool& descriptor) {
   return ELOOP;
 }
 
+// The descriptor of this process that the link at `path`, in
+// /proc/self/fd (where /dev/fd and /dev/stdout lead), stands for; -1 for
+// any other link.
+int own_descriptor(const std::string& path) {
+  std::string folder = folder_of(path);
+  char real[PATH_MAX];
+  if (::realpath(folder.c_str(), real) == nullptr ||
+      std::string(real) != "/proc/" + std::to_string(::getpid()) + "/fd") {
+    return -1;
+  }
+  const char* number = path.c_str() + folder.size();
+  const char* end = path.c_str() + path.size();
+  int fd = -1;
+  auto [last, error] = std::from_chars(number, end, fd);
+  return error == std::errc{} && last == end ? fd : -1;
+}
+
 // The permissions a new file gets from the process's umask.
 unsigned new_file_mode() {
   mode_t mask = ::umask(0);
@@ -84,12 +103,23 @@ int safe_output::open(const std::string& path) {
     return errno == ENOENT && !descriptor ? open_beside(target_, new_file_mode()) : errno;
   }
   if (S_ISDIR(info.st_mode)) return EISDIR;
-  // Written as the descriptor would be, after what the file holds.
-  if (descriptor) return open_in_place(target_, O_APPEND);
+  if (descriptor) return open_descriptor(target_);
   if (!S_ISREG(info.st_mode)) return open_in_place(target_, O_TRUNC);
   // Renaming would replace a file that writing to could not change.
   if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   return open_beside(target_, info.st_mode & 07777);
+}
+
+// The program's own descriptor is written itself, at its place; another
+// process's file after what it holds.
+int safe_output::open_descriptor(const std::string& path) {
+  int own = own_descriptor(path);
+  if (own < 0) return open_in_place(path, O_APPEND);
+  fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) return errno;
+  writing_ = path;
+  in_place_ = true;
+  return 0;
 }
 
 int safe_output::open_in_place(const std::string& path, int how) {

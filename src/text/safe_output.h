@@ -7,9 +7,9 @@
 //   folder; the link stays;
 // - anything else (a terminal, a device, a FIFO): written in place, never
 //   replaced;
-// - a link of /proc to an open file (/dev/stdout, /dev/fd/3): that file,
-//   whatever it is, written in place after what it holds, as writing to
-//   the descriptor would.
+// - a link of /proc to an open file (/dev/stdout, /dev/fd/3): the
+//   program's own descriptor, written itself at its place, or another
+//   process's file, written in place after what it holds.
 // Every call returns 0 or the errno that stopped it.
 #pragma once
 
@@ -48,6 +48,7 @@ class safe_output {
   void abandon();
 
  private:
+  int open_descriptor(const std::string& path);
   int open_in_place(const std::string& path, int how);
   int open_beside(const std::string& path, unsigned mode);
 

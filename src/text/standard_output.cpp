@@ -1,5 +1,6 @@
 #include "text/standard_output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -23,6 +24,13 @@ int standard_output_error() { return first_error; }
 
 std::string standard_output_failure(int error) {
   return std::string("write error on standard output: ") + std::strerror(error);
+}
+
+bool leads_to_standard_output(const std::string& path) {
+  struct stat out, named;
+  return ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(out.st_mode) &&
+         ::stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
+         out.st_ino == named.st_ino;
 }
 
 }  // namespace quorlan

@@ -385,6 +385,9 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
       {{"--csv", "sub/diagrams.html"}, both + "sub/diagrams.html'\n"},
       // A link to a page not written yet.
       {{"-o", "page.html", "--csv", "to_page.csv"}, both + "to_page.csv'\n"},
+      // Standard output by a name of its file, as "-" twice is bad usage.
+      {{"-o", "/dev/stdout", "--csv", "-"}, both + "/dev/stdout'\n"},
+      {{"-o", "-", "--csv", "/dev/fd/1"}, both + "/dev/fd/1'\n"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.err);

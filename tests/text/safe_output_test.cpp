@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -216,6 +217,19 @@ TEST(SafeOutput, WritesAnOpenDescriptorsFileInPlace) {
   EXPECT_EQ(::read(pipe_ends[0], received, sizeof received), 7);
   EXPECT_STREQ(received, "a page\n");
   for (int fd : {log, pipe_ends[0], pipe_ends[1]}) ::close(fd);
+
+  // The descriptor itself is written, where no name could open its file
+  // again (a socket) and where it may not be written (one read-only).
+  int socket_ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, socket_ends), 0);
+  EXPECT_EQ(write_whole("/dev/fd/" + std::to_string(socket_ends[0]), "a page\n"), 0);
+  char from_socket[16] = {};
+  EXPECT_EQ(::read(socket_ends[1], from_socket, sizeof from_socket), 7);
+  EXPECT_STREQ(from_socket, "a page\n");
+  int read_only = ::open(dir.file("log").c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(write_whole("/dev/fd/" + std::to_string(read_only), "a page\n"), EBADF);
+  EXPECT_EQ(dir.read("log"), "kept\na page\na page\n");
+  for (int fd : {socket_ends[0], socket_ends[1], read_only}) ::close(fd);
 }
 
 TEST(SafeOutput, RefusesWhatItCannotWrite) {
