@@ -49,12 +49,17 @@ bool is_a_result_file_of(const output_folder& folder, const std::string& path) {
 
 // The database is created before any result file, so that one it cannot
 // be leaves an earlier run's results alone.
-void create_database(run_state& state, const std::string& path) {
+void create_database(run_state& state, const run_options& options) {
+  const std::string& path = options.database;
   if (path.empty()) return;
   // Renamed over the listing, it would destroy what it was made from, and
-  // over a result file, that file.
+  // over a result file, that file; written among the transcript's lines, it
+  // would be neither.
   if (names_file(path, state.listing.identity())) throw cannot_create(path, path, is_the_listing);
   if (is_a_result_file_of(state.folder, path)) throw cannot_create(path, path, is_a_result_file);
+  if (!options.quiet && leads_to_standard_output(path)) {
+    throw cannot_create(path, path, is_the_transcript);
+  }
   state.database.emplace(path, state.listing, state.jobs);
 }
 
@@ -79,7 +84,7 @@ void open_files(run_state& state, const run_options& options, std::FILE* input) 
   if (int error = state.folder.open(options.output_folder)) {
     throw cannot_make_folder(options.output_folder, error);
   }
-  create_database(state, options.database);
+  create_database(state, options);
   state.census.files.set_folder(state.folder);
   std::array<int, fixed_output_count> errors{};
   for (std::size_t i = 0; i < fixed_output_count; ++i) {

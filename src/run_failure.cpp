@@ -17,6 +17,7 @@ run_failure file_failure(run_failure::kind what, std::string file, int error) {
 std::string reason(int error) {
   if (error == is_the_listing) return "it is the listing being read";
   if (error == is_a_result_file) return "it is one of the run's result files";
+  if (error == is_the_transcript) return "it is standard output, where the transcript goes";
   return std::strerror(error);
 }
 

@@ -24,7 +24,7 @@ struct run_failure {
   kind what;
   std::string file;  // the file met, for the file kinds, as the transcript names it
   std::string path;  // the same, as standard error names it: in the folder the user gave
-  int error = 0;     // the system's errno, is_the_listing or is_a_result_file
+  int error = 0;     // the system's errno, or one of the errors below
   // For the lookups: what was sought, and the force row that sought it.
   std::int32_t id = 0;
   std::uint64_t row_offset = 0;  // in bytes from the start of the listing
@@ -36,6 +36,8 @@ struct run_failure {
 inline constexpr int is_the_listing = -1;
 // The error of a database that names one of the run's other result files.
 inline constexpr int is_a_result_file = -2;
+// The error of a database that names standard output, which the transcript takes.
+inline constexpr int is_the_transcript = -3;
 
 run_failure no_listing_name();
 run_failure cannot_open(std::string file, int error);

@@ -330,6 +330,12 @@ TEST(ResultsDatabaseRun, WritesThroughALinkAndIntoADevice) {
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_EQ(testing::folder_listing(dir.file("kept")), "results.sqlite");
 
+  // Standard output, which the transcript leaves to it with -q.
+  testing::run_result to_output = run_with(dir, {"-q", "--database=/dev/stdout", "model.lis"});
+  ASSERT_EQ(to_output.status, 0) << to_output.errors;
+  dir.write("from_output.sqlite", to_output.console);
+  EXPECT_EQ(force_rows(dir.file("from_output.sqlite")), expected_rows());
+
   if (::mknod(dir.file("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
     GTEST_SKIP() << "mknod of a character device: " << std::strerror(errno);
   }
@@ -356,6 +362,7 @@ TEST(ResultsDatabaseRun, SaysWhenTheDatabaseCannotBeCreated) {
       {"./102.bfb", result_file},
       {"to_summary.sqlite", result_file},  // a link to beam_summary.out
       {"res/BM1.out", result_file, {"-o", "res"}},
+      {"/dev/stdout", "it is standard output, where the transcript goes"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.database);
