@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "diagrams/diagrams_failure.h"
@@ -17,6 +18,11 @@ namespace {
 
 bool is_standard_output(const std::string& path) { return path == "-"; }
 
+// The table is held in TMPDIR: its failure there is told as the folder's.
+diagrams_failure holding_failure(int error) {
+  return {"cannot hold the table in " + temporary_folder() + ": " + std::strerror(error)};
+}
+
 }  // namespace
 
 output_file::output_file(std::string path, written how) : path_(std::move(path)) {
@@ -25,7 +31,7 @@ output_file::output_file(std::string path, written how) : path_(std::move(path))
   }
   if (how == written::in_pieces && (is_standard_output(path_) || file_.in_place())) {
     held_ = unnamed_temporary_file();
-    if (held_ < 0) throw file_failure(path_, errno);
+    if (held_ < 0) throw holding_failure(errno);
   }
 }
 
@@ -35,7 +41,7 @@ output_file::~output_file() {
 
 void output_file::write(std::string_view bytes) {
   if (held_ >= 0) {
-    if (int error = write_all(held_, bytes.data(), bytes.size())) throw file_failure(path_, error);
+    if (int error = write_all(held_, bytes.data(), bytes.size())) throw holding_failure(error);
     return;
   }
   // A failed write of standard output is told, with its reason, when the program ends.
@@ -60,19 +66,17 @@ void output_file::commit() {
 }
 
 void output_file::write_held() {
-  if (::lseek(held_, 0, SEEK_SET) != 0) throw file_failure(path_, errno);
-  int error = 0;
-  if (is_standard_output(path_)) {
-    std::vector<char> block(std::size_t{1} << 20);
-    ssize_t got;
-    while ((got = ::read(held_, block.data(), block.size())) > 0) {
-      write_standard_output({block.data(), static_cast<std::size_t>(got)});
-    }
-    if (got < 0) error = errno;
-  } else {
-    error = copy_to_end(held_, file_.fd());
+  if (::lseek(held_, 0, SEEK_SET) != 0) throw holding_failure(errno);
+  if (!is_standard_output(path_)) {
+    if (int error = copy_to_end(held_, file_.fd())) throw file_failure(path_, error);
+    return;
   }
-  if (error != 0) throw file_failure(path_, error);
+  std::vector<char> block(std::size_t{1} << 20);
+  ssize_t got;
+  while ((got = ::read(held_, block.data(), block.size())) > 0) {
+    write_standard_output({block.data(), static_cast<std::size_t>(got)});
+  }
+  if (got < 0) throw holding_failure(errno);
 }
 
 }  // namespace quorlan

@@ -5,13 +5,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <string>
 
 namespace quorlan {
 
-int unnamed_temporary_file() {
+std::string temporary_folder() {
   const char* named = std::getenv("TMPDIR");
-  std::string folder = named != nullptr && *named != '\0' ? named : "/tmp";
+  return named != nullptr && *named != '\0' ? named : "/tmp";
+}
+
+int unnamed_temporary_file() {
+  std::string folder = temporary_folder();
   int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   // File systems without unnamed files get a named one, unlinked at once.
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;

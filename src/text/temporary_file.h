@@ -2,9 +2,14 @@
 // can go where they belong; it is gone when closed, however the program ends.
 #pragma once
 
+#include <string>
+
 namespace quorlan {
 
 // Its descriptor, open to read and write, or -1 with errno set.
 int unnamed_temporary_file();
+
+// The folder it is made in: TMPDIR, else /tmp.
+std::string temporary_folder();
 
 }  // namespace quorlan
