@@ -280,9 +280,10 @@ void append_members(std::string& out, const structure_layout& layout,
   out += "</g>";
 }
 
-// `shown`: the layouts shown first, whose members the note counts.
-void append_note(std::string& page, std::span<const structure_layout> shown, std::size_t left_out,
-                 const group_budget& budget) {
+// `shown`: the layouts shown first, whose members the note counts; the
+// budget is told against every layout, any of which the buttons show.
+void append_note(std::string& page, std::span<const structure_layout> layouts, std::size_t shown,
+                 std::size_t left_out, const group_budget& budget) {
   if (left_out > 0) {
     append_all(page, "<p class=\"note\">", left_out,
                left_out == 1 ? " element is" : " elements are",
@@ -290,9 +291,9 @@ void append_note(std::string& page, std::span<const structure_layout> shown, std
                "the line of an end, or an end lies at inf, nan or beyond ±1e38.</p>");
   }
   std::size_t too_short = 0;
+  for (const structure_layout& layout : layouts.first(shown)) too_short += layout.too_short;
   std::size_t most_segments = 0;  // of a view: what a budget at least that large draws whole
-  for (const structure_layout& layout : shown) {
-    too_short += layout.too_short;
+  for (const structure_layout& layout : layouts) {
     most_segments = std::max(most_segments, layout.segments.size());
   }
   if (too_short > 0) {
@@ -424,7 +425,7 @@ void add_structure_views(page_pieces& pieces, const laid_out_views& laid_out,
     pieces.add("</svg>");
   }
   std::string& end = pieces.add("</div>");
-  append_note(end, std::span(layouts).first(laid_out.shown), laid_out.left_out, budget);
+  append_note(end, layouts, laid_out.shown, laid_out.left_out, budget);
   end += "</section>\n";
 }
 

@@ -209,6 +209,52 @@ TEST(StructureSvg, SaysWhatItLeavesOutOfTheStructure) {
     }
   }
 
+  // A frame of 12 by 12 bays on 3 floors: seen along an axis, the floors
+  // or the bays lie on one another, while the iso view, drawn for its
+  // button, shows the members apart.
+  testing::test_structure frame3d;
+  auto at = [](int i, int j, int k) { return testing::position3{1.0 * i, 1.0 * j, 3.0 * k}; };
+  auto grid_of = [](int i, int j, int k) { return 1 + i + 13 * j + 169 * k; };
+  auto add = [&](std::array<int, 3> a, std::array<int, 3> b) {
+    auto element = static_cast<std::int32_t>(frame3d.members.size() + 1);
+    frame3d.add(make_member(element, grid_of(a[0], a[1], a[2]), at(a[0], a[1], a[2]),
+                            grid_of(b[0], b[1], b[2]), at(b[0], b[1], b[2])),
+                element % 7, -element % 5);
+  };
+  for (int i = 0; i <= 12; ++i) {
+    for (int j = 0; j <= 12; ++j) {
+      for (int k = 0; k <= 3; ++k) {
+        if (i < 12 && k > 0) add({i, j, k}, {i + 1, j, k});
+        if (j < 12 && k > 0) add({i, j, k}, {i, j + 1, k});
+        if (k < 3) add({i, j, k}, {i, j, k + 1});
+      }
+    }
+  }
+  std::vector<view_kind> axes = {view_kind::xy, view_kind::xz, view_kind::yz};
+  laid_out_views laid = lay_out_views(frame3d.members, frame3d.forces, axes);
+  ASSERT_EQ(laid.layouts.size(), 4u);
+  ASSERT_EQ(laid.layouts[3].view, view_kind::iso);
+  ASSERT_GT(laid.layouts[3].segments.size(), 2 * laid.layouts[0].segments.size());
+  // From a budget that draws every line of the views shown to one that
+  // draws every line of all four, the note says what each view draws.
+  for (std::size_t bytes : {60'000u, 170'000u, 400'000u, 1'000'000u}) {
+    SCOPED_TRACE(bytes);
+    std::string page;
+    append_structure_views(page, frame3d.members, frame3d.forces, load_case_table(1, {}), axes,
+                           bytes);
+    bool all_lines = page.find("every member line is drawn") != std::string::npos;
+    EXPECT_NE(all_lines, page.find(" member lines are drawn, the longest") != std::string::npos);
+    std::size_t lines = 0;
+    std::size_t segments = 0;
+    for (const structure_layout& layout : laid.layouts) {
+      std::string svg = between(
+          page, "data-view=\"" + std::string(view_name(layout.view)) + "\" width=", "</svg>");
+      lines += count(between(svg, "<g class=\"members\">", "</g>"), "M");
+      segments += layout.segments.size();
+    }
+    EXPECT_EQ(all_lines, lines == segments) << lines << " of " << segments;
+  }
+
   // One member within a pixel where no other ends.
   testing::test_structure frame = portal();
   frame.add(make_member(4, 5, {3, 0, 1}, 6, {3, 0, 1 + 1e-6}), 1, 1);
