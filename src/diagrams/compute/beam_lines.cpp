@@ -127,9 +127,10 @@ class line_finder {
     return next;
   }
 
-  // Where no member goes on straight from `arriving` at its end (`at_b`):
-  // the one member of no length there, when the one member at its other
-  // grid that goes on straight is the only one there along the line.
+  // Where no member goes on straight from `arriving` at its end (`at_b`)
+  // and no other arrives along the line: the one member of no length
+  // there, when the one member at its other grid that goes on straight is
+  // the only one there along the line.
   std::optional<std::pair<member_at_grid, member_at_grid>> through_link(std::size_t arriving,
                                                                         bool at_b) {
     const member& from = members_[arriving];
@@ -146,6 +147,13 @@ class line_finder {
                                           : direction(from.b.position, from.a.position);
     if (!onwards) return std::nullopt;
     vector3 inwards = {-(*onwards)[0], -(*onwards)[1], -(*onwards)[2]};
+    // At the link's near grid, `arriving` alone lies along the line.
+    std::size_t along_here = 0;
+    for (const member_at_grid& each : at_grid(grid)) {
+      if (same_way(each.outwards, *onwards)) return std::nullopt;
+      if (same_way(each.outwards, inwards)) ++along_here;
+    }
+    if (along_here != 1) return std::nullopt;
     std::optional<member_at_grid> next;
     std::size_t going_on = 0;
     for (const member_at_grid& each : at_grid(beyond)) {
