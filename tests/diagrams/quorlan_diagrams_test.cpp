@@ -583,6 +583,19 @@ TEST(QuorlanDiagrams, SendsNoTableWhenTheRunFailsLate) {
     EXPECT_EQ(run.err, each.err);
     EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out");
   }
+
+  // The table cannot be held where TMPDIR names no folder.
+  scratch_dir dir;
+  write_results(dir, summary);
+  process_request request;
+  request.argv = {"env", "TMPDIR=" + dir.file("missing"), QUORLAN_DIAGRAMS_BINARY, "--csv=-"};
+  request.folder = dir.path();
+  process_result run = run_process(request);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "quorlan-diagrams: cannot hold the table in " + dir.file("missing") +
+                         ": No such file or directory\n");
+  EXPECT_EQ(folder_listing(dir.path()), "absolute_values.out beam_summary.out");
 }
 
 TEST(QuorlanDiagrams, StopsWhenACombinationLacksALineOrItsFile) {
