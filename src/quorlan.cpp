@@ -208,7 +208,12 @@ void report(run_state& state, const run_failure& failure) {
 
 void warn_of_earlier_files(run_state& state, const run_options& options) {
   if (!state.census_taken) return;
-  std::size_t others = state.census.files.others_in_folder();
+  file_identity database;
+  struct stat info;
+  if (!options.database.empty() && ::stat(options.database.c_str(), &info) == 0) {
+    database = {info.st_dev, info.st_ino, true};
+  }
+  std::size_t others = state.census.files.others_in_folder(database);
   if (others == 0) return;
   std::string folder = options.output_folder.empty() ? "." : options.output_folder;
   state.standard_error.warn(grouped(others) + (others == 1 ? " element file" : " element files") +

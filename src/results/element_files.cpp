@@ -358,7 +358,7 @@ bool element_files::wrote(const std::string& name) const {
   return entries_[found->second].at(end).created;
 }
 
-std::size_t element_files::others_in_folder() const {
+std::size_t element_files::others_in_folder(const file_identity& also_ours) const {
   // A folder that cannot be listed has none that we could name.
   int fd = ::openat(folder_->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
@@ -371,10 +371,10 @@ std::size_t element_files::others_in_folder() const {
     std::string name = entry->d_name;
     bool element_file = name.ends_with(".bfa") || name.ends_with(".bfb");
     // Our own files are most of the folder: they are ruled out before any
-    // stat. A listing named like an element file was read, not left behind.
+    // stat. A listing or database named like an element file is not one left behind.
     struct stat info;
     if (element_file && !wrote(name) && ::fstatat(fd, entry->d_name, &info, 0) == 0 &&
-        S_ISREG(info.st_mode) && !listing_.is(info)) {
+        S_ISREG(info.st_mode) && !listing_.is(info) && !also_ours.is(info)) {
       ++others;
     }
   }

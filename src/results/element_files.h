@@ -92,8 +92,9 @@ class element_files {
 
   // How many files this run has created.
   std::size_t created() const { return created_; }
-  // How many element files in the folder this run did not write.
-  std::size_t others_in_folder() const;
+  // How many element files in the folder this run did not write, nor read
+  // (the listing), nor wrote under such a name (`also_ours`: the database).
+  std::size_t others_in_folder(const file_identity& also_ours = {}) const;
 
  private:
   struct pending_file {

@@ -483,12 +483,17 @@ TEST(QuorlanCommandRun, WarnsOfMissingSectionsAndOfEarlierElementFiles) {
     EXPECT_EQ(again.errors, r.warning);
   }
 
-  // A listing named like an element file was read, not left by an earlier run.
+  // A listing or database named like an element file is the run's own, not
+  // left by an earlier one.
   testing::scratch_dir named;
   named.write("777.bfa", model_with_forces(good_row));
-  testing::run_result listing_run = run_with(named, {"777.bfa"});
-  EXPECT_EQ(listing_run.status, 0);
-  EXPECT_EQ(listing_run.errors, "");
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"777.bfa"}, {"--database=0101.bfa", "777.bfa"}}) {
+    SCOPED_TRACE(arguments.front());
+    testing::run_result own_names = run_with(named, arguments);
+    EXPECT_EQ(own_names.status, 0);
+    EXPECT_EQ(own_names.errors, "");
+  }
 }
 
 // Numbers written with a small e make no rows: each section title whose
