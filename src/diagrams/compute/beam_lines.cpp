@@ -241,4 +241,16 @@ std::vector<beam_line> find_beam_lines(std::span<const member> members) {
   return line_finder(members).lines();
 }
 
+std::size_t off_lines_of_no_length(std::span<const member> members,
+                                   const std::vector<beam_line>& lines) {
+  std::size_t off =
+      static_cast<std::size_t>(std::count_if(members.begin(), members.end(), of_no_length));
+  for (const beam_line& line : lines) {
+    for (const line_member& each : line.members) {
+      if (of_no_length(members[each.member])) --off;
+    }
+  }
+  return off;
+}
+
 }  // namespace quorlan

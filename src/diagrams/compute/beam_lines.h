@@ -32,4 +32,8 @@ struct beam_line {
 // lengths, in the order of their first member).
 std::vector<beam_line> find_beam_lines(std::span<const member> members);
 
+// How many members of no length (both ends at one point) are on none of `lines`.
+std::size_t off_lines_of_no_length(std::span<const member> members,
+                                   const std::vector<beam_line>& lines);
+
 }  // namespace quorlan

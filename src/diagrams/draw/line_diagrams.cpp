@@ -79,6 +79,13 @@ void append_line_diagrams(std::string& page, const results_overview& overview,
     append_all(page, "<p class=\"note\">The ", drawn, " longest of the ", lines.size(),
                " beam lines are drawn.</p>\n");
   }
+  if (std::size_t off = off_lines_of_no_length(members, lines); off > 0) {
+    append_all(page, "<p class=\"note\">", off,
+               off == 1 ? " element of no length (both ends at one point) joins no beam line, "
+                          "so no curve draws it: the tables hold its values.</p>\n"
+                        : " elements of no length (both ends at one point) join no beam line, "
+                          "so no curve draws them: the tables hold their values.</p>\n");
+  }
 }
 
 }  // namespace quorlan
