@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "run_failure.h"
+#include "text/temporary_file.h"
 #include "text/temporary_names.h"
 #include "text/write_all.h"
 
@@ -15,12 +15,11 @@ namespace quorlan {
 namespace {
 
 // A new empty file in TMPDIR (else /tmp), for a database that cannot be
-// built where it goes; its name, or empty with errno set.
-std::string spool_file() {
-  const char* named = std::getenv("TMPDIR");
-  std::string name =
-      std::string(named != nullptr && *named != '\0' ? named : "/tmp") + "/quorlan-database-XXXXXX";
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+// built where it goes; its name, or empty with errno set. `handle`: its
+// name's, remembered for a signal that ends the program.
+std::string spool_file(int& handle) {
+  std::string name = temporary_folder() + "/quorlan-database-XXXXXX";
+  int fd = make_remembered_temporary(name, O_CLOEXEC, handle);
   if (fd < 0) return {};
   ::close(fd);
   return name;
@@ -43,9 +42,8 @@ whole_file::whole_file(std::string path) : path_(std::move(path)) {
     temporary_ = output_.writing_path();
     return;
   }
-  temporary_ = spool_file();
+  temporary_ = spool_file(spool_);
   if (temporary_.empty()) throw cannot_create(path_, path_, errno);
-  spool_ = remember_temporary(temporary_);
 }
 
 whole_file::~whole_file() {

@@ -135,9 +135,8 @@ int safe_output::open_beside(const std::string& path, unsigned mode) {
   std::size_t slash = path.rfind('/');
   writing_ =
       folder_of(path) + "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  fd_ = ::mkostemp(writing_.data(), O_CLOEXEC);
+  fd_ = make_remembered_temporary(writing_, O_CLOEXEC, temporary_);
   if (fd_ < 0) return errno;
-  temporary_ = remember_temporary(writing_);
   in_place_ = false;
   if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
     int error = errno;

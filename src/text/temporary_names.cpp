@@ -4,8 +4,11 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace quorlan {
 
@@ -43,15 +46,23 @@ void remove_temporaries_on_signals() {
   }
 }
 
-int remember_temporary(const std::string& path) {
-  char* name = new char[path.size() + 1];
-  std::memcpy(name, path.c_str(), path.size() + 1);
-  for (std::size_t i = 0; i < names.size(); ++i) {
+int make_remembered_temporary(std::string& name, int flags, int& handle) {
+  // The handler reads the one buffer that mkostemp() fills in: it removes
+  // the file made, or finds none yet (the template, or a name not taken).
+  char* remembered = new char[name.size() + 1];
+  std::memcpy(remembered, name.c_str(), name.size() + 1);
+  handle = -1;
+  for (std::size_t i = 0; i < names.size() && handle < 0; ++i) {
     char* empty = nullptr;
-    if (names[i].compare_exchange_strong(empty, name)) return static_cast<int>(i);
+    if (names[i].compare_exchange_strong(empty, remembered)) handle = static_cast<int>(i);
   }
-  delete[] name;
-  return -1;
+  int fd = ::mkostemp(remembered, flags);
+  int error = errno;
+  name = remembered;
+  if (handle < 0) delete[] remembered;
+  if (fd < 0) forget_temporary(std::exchange(handle, -1));
+  errno = error;
+  return fd;
 }
 
 void forget_temporary(int handle) {

@@ -50,6 +50,8 @@ interrupted_run interrupt(const scratch_dir& dir, const std::vector<std::string>
     for (const std::string& each : argv) args.push_back(const_cast<char*>(each.c_str()));
     args.push_back(nullptr);
     int quiet = ::open("/dev/null", O_RDWR);
+    // Whatever this test was started with (nohup, a background job).
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     if (hup_ignored) std::signal(SIGHUP, SIG_IGN);
     if (::chdir(dir.path().c_str()) != 0 || ::setenv("TMPDIR", "tmp", 1) != 0 || quiet < 0 ||
         ::dup2(quiet, STDOUT_FILENO) < 0 || ::dup2(quiet, STDERR_FILENO) < 0) {
@@ -63,13 +65,21 @@ interrupted_run interrupt(const scratch_dir& dir, const std::vector<std::string>
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     run.temporary_seen = !temporaries_in(dir.file(watched)).empty();
   }
-  for (int signal : signals) {
-    ::kill(child, signal);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(child, SIGKILL);  // should the signals not end it
   int status = 0;
-  ::waitpid(child, &status, 0);
+  bool ended = false;
+  for (std::size_t i = 0; i < signals.size() && !ended; ++i) {
+    ::kill(child, signals[i]);
+    // The last signal is given ten seconds to end the program, the others a tenth.
+    int tries = i + 1 == signals.size() ? 2000 : 20;
+    for (int wait = 0; wait < tries && !ended; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ended = ::waitpid(child, &status, WNOHANG) == child;
+    }
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
   run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.left = temporaries_in(dir.file(watched));
   return run;
