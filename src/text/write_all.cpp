@@ -1,5 +1,6 @@
 #include "text/write_all.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,11 +8,28 @@
 
 namespace quorlan {
 
+namespace {
+
+bool wait_to_write(int fd) {
+  pollfd writable{fd, POLLOUT, 0};
+  int ready;
+  while ((ready = ::poll(&writable, 1, -1)) < 0 && errno == EINTR) {
+  }
+  // Errno stays that of the write where the wait fails.
+  if (ready < 0) errno = EAGAIN;
+  return ready > 0;
+}
+
+}  // namespace
+
 int write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t wrote = ::write(fd, data, size);
     if (wrote < 0) {
       if (errno == EINTR) continue;
+      // A descriptor given without blocking (a pipe shared with another
+      // program) is waited on until it takes more.
+      if (errno == EAGAIN && wait_to_write(fd)) continue;
       return errno;
     }
     data += wrote;
