@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/standard_streams.h"
 #include "text/temporary_names.h"
 #include "text/write_all.h"
 
@@ -115,6 +116,8 @@ int safe_output::open(const std::string& path) {
 int safe_output::open_descriptor(const std::string& path) {
   int own = own_descriptor(path);
   if (own < 0) return open_in_place(path, O_APPEND);
+  // One of the program's own files is no output it was given.
+  if (!given_at_start(own)) return ENOENT;
   fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) return errno;
   writing_ = path;
