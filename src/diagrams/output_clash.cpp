@@ -55,9 +55,10 @@ void check_output_clashes(const std::string& page, const std::string& csv,
   }
   bool one_file = names_a_file(page) && names_a_file(csv) && one_output_file(page, csv);
   // "-" and /dev/stdout are one stream, as "-" twice is.
-  bool one_stream = (page == "-" && names_a_file(csv) && leads_to_standard_output(csv)) ||
-                    (csv == "-" && names_a_file(page) && leads_to_standard_output(page));
-  if (one_file || one_stream) {
+  auto standard = [](const std::string& path) {
+    return path == "-" || (names_a_file(path) && leads_to_standard_output(path));
+  };
+  if (one_file || (standard(page) && standard(csv))) {
     const std::string& named = csv == "-" ? page : csv;
     throw diagrams_failure{"the page and the CSV table cannot both go to '" + named + "'"};
   }

@@ -28,7 +28,8 @@ std::string standard_output_failure(int error) {
 
 bool leads_to_standard_output(const std::string& path) {
   struct stat out, named;
-  return ::fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(out.st_mode) &&
+  return ::fstat(STDOUT_FILENO, &out) == 0 &&
+         (!S_ISCHR(out.st_mode) || ::isatty(STDOUT_FILENO) == 1) &&
          ::stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
          out.st_ino == named.st_ino;
 }

@@ -18,7 +18,7 @@ std::string standard_output_failure(int error);
 
 // Whether `path` leads to the file that standard output is (/dev/stdout,
 // say, or the file it was sent to), which then takes two outputs in one
-// stream. A character device (/dev/null) keeps nothing of either.
+// stream. A device other than a terminal (/dev/null) keeps nothing of either.
 bool leads_to_standard_output(const std::string& path);
 
 }  // namespace quorlan

@@ -410,6 +410,17 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
     EXPECT_EQ(dir.read("sub/absolute_values.out"), envelopes);
     EXPECT_EQ(dir.read("c.txt"), "U = 2*1\n");
   }
+
+  // Two names of standard output, a pipe here, which keeps both, are one stream.
+  scratch_dir dir;
+  write_results(dir, summary);
+  process_request request;
+  request.argv = {QUORLAN_DIAGRAMS_BINARY, "-o", "/dev/stdout", "--csv", "/dev/fd/1"};
+  request.folder = dir.path();
+  request.out = output_to::pipe_read_once;
+  process_result piped = run_process(request);
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.err, both + "/dev/fd/1'\n");
 }
 
 // The summary above as load case 1, and a load case 2 of the same elements.
