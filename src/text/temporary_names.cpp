@@ -1,5 +1,6 @@
 #include "text/temporary_names.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 namespace quorlan {
 
@@ -47,20 +47,26 @@ void remove_temporaries_on_signals() {
 }
 
 int make_remembered_temporary(std::string& name, int flags, int& handle) {
-  // The handler reads the one buffer that mkostemp() fills in: it removes
-  // the file made, or finds none yet (the template, or a name not taken).
-  char* remembered = new char[name.size() + 1];
-  std::memcpy(remembered, name.c_str(), name.size() + 1);
-  handle = -1;
-  for (std::size_t i = 0; i < names.size() && handle < 0; ++i) {
-    char* empty = nullptr;
-    if (names[i].compare_exchange_strong(empty, remembered)) handle = static_cast<int>(i);
-  }
-  int fd = ::mkostemp(remembered, flags);
+  // The handled signals wait in this thread while the file is made and its
+  // name remembered: a signal then finds the name of a file that exists and
+  // is ours, never a template or a name another file had taken.
+  sigset_t handled, before;
+  sigemptyset(&handled);
+  for (int signal : removing_signals) sigaddset(&handled, signal);
+  ::pthread_sigmask(SIG_BLOCK, &handled, &before);
+  int fd = ::mkostemp(name.data(), flags);
   int error = errno;
-  name = remembered;
-  if (handle < 0) delete[] remembered;
-  if (fd < 0) forget_temporary(std::exchange(handle, -1));
+  handle = -1;
+  if (fd >= 0) {
+    char* remembered = new char[name.size() + 1];
+    std::memcpy(remembered, name.c_str(), name.size() + 1);
+    for (std::size_t i = 0; i < names.size() && handle < 0; ++i) {
+      char* empty = nullptr;
+      if (names[i].compare_exchange_strong(empty, remembered)) handle = static_cast<int>(i);
+    }
+    if (handle < 0) delete[] remembered;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   errno = error;
   return fd;
 }

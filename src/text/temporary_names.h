@@ -12,10 +12,10 @@ namespace quorlan {
 void remove_temporaries_on_signals();
 
 // mkostemp() of `name` (a template ending in XXXXXX, made the file's
-// name), the name remembered before the file is made, so that no moment
-// of the file's life is left uncovered. The file's descriptor, or -1 with
-// errno set; `handle` is for forget_temporary() (-1 when too many are
-// remembered to hold one more).
+// name), the name remembered with the signals held back in this thread,
+// so that no moment of the file's life is left uncovered there. The file's
+// descriptor, or -1 with errno set; `handle` is for forget_temporary() (-1
+// when too many are remembered to hold one more).
 int make_remembered_temporary(std::string& name, int flags, int& handle);
 // Once the file has its final name or is removed.
 void forget_temporary(int handle);
