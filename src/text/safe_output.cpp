@@ -6,10 +6,12 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,16 +68,29 @@ int follow_links(std::string& path, bool& descriptor) {
   return ELOOP;
 }
 
+// Whether `folder`, links resolved, is the descriptor folder of this
+// process (/proc/PID/fd) or of one of its threads (/proc/PID/task/TID/fd),
+// which share one table of descriptors.
+bool is_own_descriptor_folder(const std::string& folder) {
+  char real[PATH_MAX];
+  if (::realpath(folder.c_str(), real) == nullptr) return false;
+  std::string_view resolved = real;
+  std::string process = "/proc/" + std::to_string(::getpid());
+  if (!resolved.starts_with(process) || !resolved.ends_with("/fd")) return false;
+  std::string_view between = resolved.substr(process.size());
+  between.remove_suffix(3);
+  if (between.empty()) return true;
+  if (!between.starts_with("/task/") || between.size() == 6) return false;
+  between.remove_prefix(6);
+  return std::all_of(between.begin(), between.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The descriptor of this process that the link at `path`, in
-// /proc/self/fd (where /dev/fd and /dev/stdout lead), stands for; -1 for
-// any other link.
+// /proc/self/fd (where /dev/fd and /dev/stdout lead) or a thread's, stands
+// for; -1 for any other link.
 int own_descriptor(const std::string& path) {
   std::string folder = folder_of(path);
-  char real[PATH_MAX];
-  if (::realpath(folder.c_str(), real) == nullptr ||
-      std::string(real) != "/proc/" + std::to_string(::getpid()) + "/fd") {
-    return -1;
-  }
+  if (!is_own_descriptor_folder(folder)) return -1;
   const char* number = path.c_str() + folder.size();
   const char* end = path.c_str() + path.size();
   int fd = -1;

@@ -27,7 +27,9 @@ TEST(StandardStreams, TellsTheDescriptorsGivenFromThoseOpenedSince) {
   safe_output out;
   EXPECT_EQ(out.open("/dev/fd/" + std::to_string(given)), 0);
   EXPECT_EQ(out.commit(), 0);
-  EXPECT_EQ(out.open("/dev/fd/" + std::to_string(own)), ENOENT);
+  for (const char* folder : {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/"}) {
+    EXPECT_EQ(out.open(folder + std::to_string(own)), ENOENT) << folder;
+  }
   ::close(given);
   ::close(own);
 }
