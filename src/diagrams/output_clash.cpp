@@ -25,11 +25,13 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A device or FIFO may take both outputs, which it does not keep.
+// A device other than a terminal may take both outputs, which it does not keep.
 bool one_output_file(const std::string& page, const std::string& csv) {
   std::optional<struct stat> page_file = file_at(page);
   std::optional<struct stat> csv_file = file_at(csv);
-  if (page_file && csv_file) return S_ISREG(page_file->st_mode) && same_file(*page_file, *csv_file);
+  if (page_file && csv_file) {
+    return same_file(*page_file, *csv_file) && keeps_a_stream(*page_file, page);
+  }
   if (page_file || csv_file) return false;
   std::optional<std::filesystem::path> page_path = resolved_path(page);
   return page_path && page_path == resolved_path(csv);

@@ -1,5 +1,6 @@
 #include "text/standard_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,12 +27,19 @@ std::string standard_output_failure(int error) {
   return std::string("write error on standard output: ") + std::strerror(error);
 }
 
+bool keeps_a_stream(const struct stat& info, const std::string& path) {
+  if (!S_ISCHR(info.st_mode)) return true;
+  // Opened without becoming the controlling terminal, and closed at once.
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  bool terminal = fd >= 0 && ::isatty(fd) == 1;
+  if (fd >= 0) ::close(fd);
+  return terminal;
+}
+
 bool leads_to_standard_output(const std::string& path) {
   struct stat out, named;
-  return ::fstat(STDOUT_FILENO, &out) == 0 &&
-         (!S_ISCHR(out.st_mode) || ::isatty(STDOUT_FILENO) == 1) &&
-         ::stat(path.c_str(), &named) == 0 && out.st_dev == named.st_dev &&
-         out.st_ino == named.st_ino;
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         out.st_dev == named.st_dev && out.st_ino == named.st_ino && keeps_a_stream(named, path);
 }
 
 }  // namespace quorlan

@@ -3,6 +3,8 @@
 // programs give when they end, as coreutils' close_stdout does.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,13 @@ int standard_output_error();
 // "write error on standard output: Broken pipe".
 std::string standard_output_failure(int error);
 
+// Whether the file `info` describes, at `path`, keeps what it is given as
+// one stream: all but a device other than a terminal (/dev/null).
+bool keeps_a_stream(const struct stat& info, const std::string& path);
+
 // Whether `path` leads to the file that standard output is (/dev/stdout,
 // say, or the file it was sent to), which then takes two outputs in one
-// stream. A device other than a terminal (/dev/null) keeps nothing of either.
+// stream, if it keeps a stream.
 bool leads_to_standard_output(const std::string& path);
 
 }  // namespace quorlan

@@ -388,6 +388,8 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
       // Standard output by a name of its file, as "-" twice is bad usage.
       {{"-o", "/dev/stdout", "--csv", "-"}, both + "/dev/stdout'\n"},
       {{"-o", "-", "--csv", "/dev/fd/1"}, both + "/dev/fd/1'\n"},
+      // A FIFO's reader keeps both, as a pipe's does.
+      {{"-o", "fifo", "--csv", "./fifo"}, both + "./fifo'\n"},
   };
   for (const row& each : rows) {
     SCOPED_TRACE(each.err);
@@ -398,6 +400,7 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
     dir.write("sub/absolute_values.out", envelopes);
     std::filesystem::create_symlink("sub/beam_summary.out", dir.file("link.html"));
     std::filesystem::create_symlink("page.html", dir.file("to_page.csv"));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
     dir.write("c.txt", "U = 2*1\n");
     std::string before = folder_listing(dir.path()) + " / " + folder_listing(sub);
     std::vector<std::string> args = each.args;
@@ -421,6 +424,17 @@ TEST(QuorlanDiagrams, RefusesToWriteOverItsResultsOrBothOutputsToOneFile) {
   process_result piped = run_process(request);
   EXPECT_EQ(piped.status, 1);
   EXPECT_EQ(piped.err, both + "/dev/fd/1'\n");
+
+  // And a terminal, which script(1) gives the program as standard output.
+  request.argv = {"script", "-qec",
+                  std::string(QUORLAN_DIAGRAMS_BINARY) + " -o /dev/stdout --csv=- .", "/dev/null"};
+  request.out = output_to::kept;
+  process_result on_terminal = run_process(request);
+  if (on_terminal.status != 0 && on_terminal.out.find("quorlan-diagrams") == std::string::npos) {
+    GTEST_SKIP() << "no terminal from script(1): " << on_terminal.out << on_terminal.err;
+  }
+  EXPECT_EQ(on_terminal.status, 1);
+  EXPECT_NE(on_terminal.out.find(both + "/dev/stdout'"), std::string::npos) << on_terminal.out;
 }
 
 // The summary above as load case 1, and a load case 2 of the same elements.
