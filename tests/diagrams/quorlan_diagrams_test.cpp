@@ -879,33 +879,42 @@ TEST(QuorlanDiagrams, NotesAnElementOfNoLengthThatJoinsNoBeamLine) {
     std::int32_t element, grid_a, grid_b;
     std::array<double, 3> a, b;
   };
-  const element_row elements[] = {{1, 1, 2, {0, 0, 0}, {0, 0, 3}},
-                                  {2, 2, 3, {0, 0, 3}, {4, 0, 3}},
-                                  {3, 2, 4, {0, 0, 3}, {0, 0, 3}}};
-  std::string summary_text;
-  for (const element_row& each : elements) {
-    for (element_end end : {element_end::a, element_end::b}) {
-      const std::array<double, 3>& at = end == element_end::a ? each.a : each.b;
-      double value = 10.0 * each.element + (end == element_end::a ? 0 : 1);
-      force_fields forces{exponential_field(value), exponential_field(0), exponential_field(value),
-                          exponential_field(0),     exponential_field(0), exponential_field(0)};
-      append_summary_line(summary_text, end, each.element,
-                          end == element_end::a ? each.grid_a : each.grid_b,
-                          coordinate_fields(at[0], at[1], at[2]), forces);
+  std::vector<element_row> elements = {{1, 1, 2, {0, 0, 0}, {0, 0, 3}},
+                                       {2, 2, 3, {0, 0, 3}, {4, 0, 3}},
+                                       {3, 2, 4, {0, 0, 3}, {0, 0, 3}}};
+  const std::string one =
+      "<p class=\"note\">1 element of no length (both ends at one point) joins no beam line, so "
+      "no curve draws it: the tables hold its values.</p>";
+  // A second, from grid 3 to grid 3 itself.
+  const std::string two =
+      "<p class=\"note\">2 elements of no length (both ends at one point) join no beam line, so "
+      "no curve draws them: the tables hold their values.</p>";
+  for (const std::string& note : {one, two}) {
+    if (note == two) elements.push_back({4, 3, 3, {4, 0, 3}, {4, 0, 3}});
+    std::string summary_text;
+    for (const element_row& each : elements) {
+      for (element_end end : {element_end::a, element_end::b}) {
+        const std::array<double, 3>& at = end == element_end::a ? each.a : each.b;
+        double value = 10.0 * each.element + (end == element_end::a ? 0 : 1);
+        force_fields forces{exponential_field(value), exponential_field(0),
+                            exponential_field(value), exponential_field(0),
+                            exponential_field(0),     exponential_field(0)};
+        append_summary_line(summary_text, end, each.element,
+                            end == element_end::a ? each.grid_a : each.grid_b,
+                            coordinate_fields(at[0], at[1], at[2]), forces);
+      }
     }
+    std::string envelopes;
+    for (int grid = 1; grid <= 4; ++grid) append_envelope_line(envelopes, grid, 0, 0, 0);
+    scratch_dir dir;
+    dir.write("beam_summary.out", summary_text);
+    dir.write("absolute_values.out", envelopes);
+    ASSERT_EQ(run_diagrams({}, dir.path()).status, 0);
+    std::string page = dir.read("diagrams.html");
+    EXPECT_NE(page.find(note), std::string::npos) << note;
+    EXPECT_NE(page.find("<h3>Line 1: element 2, grid 2 to 3, length 4</h3>"), std::string::npos);
+    EXPECT_NE(page.find("<h3>Line 2: element 1, grid 1 to 2, length 3</h3>"), std::string::npos);
   }
-  std::string envelopes;
-  for (int grid = 1; grid <= 4; ++grid) append_envelope_line(envelopes, grid, 0, 0, 0);
-  scratch_dir dir;
-  dir.write("beam_summary.out", summary_text);
-  dir.write("absolute_values.out", envelopes);
-  ASSERT_EQ(run_diagrams({}, dir.path()).status, 0);
-  std::string page = dir.read("diagrams.html");
-  EXPECT_NE(page.find("<p class=\"note\">1 element of no length (both ends at one point) joins "
-                      "no beam line, so no curve draws it: the tables hold its values.</p>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<h3>Line 1: element 2, grid 2 to 3, length 4</h3>"), std::string::npos);
-  EXPECT_NE(page.find("<h3>Line 2: element 1, grid 1 to 2, length 3</h3>"), std::string::npos);
 }
 
 TEST(QuorlanDiagrams, KeepsThePageOfA20000MemberFrameUnder2MB) {

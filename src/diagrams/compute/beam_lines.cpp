@@ -35,9 +35,9 @@ bool same_way(const vector3& first, const vector3& second) {
 // A member with both ends at one point (a link, a spring): it has no
 // direction of its own, but may join two members that go on straight.
 bool of_no_length(const member& each) {
-  return each.has_a && each.has_b && each.a.grid != each.b.grid &&
-         each.a.position == each.b.position && std::isfinite(each.a.position[0]) &&
-         std::isfinite(each.a.position[1]) && std::isfinite(each.a.position[2]);
+  return each.has_a && each.has_b && each.a.position == each.b.position &&
+         std::isfinite(each.a.position[0]) && std::isfinite(each.a.position[1]) &&
+         std::isfinite(each.a.position[2]);
 }
 
 // A member seen from one of its end grids.
@@ -55,7 +55,8 @@ class line_finder {
     std::vector<std::size_t> slots;
     for (std::size_t i = 0; i < members.size(); ++i) {
       const member& each = members[i];
-      if (of_no_length(each)) {
+      // One from a grid to itself joins nothing.
+      if (of_no_length(each) && each.a.grid != each.b.grid) {
         links_[each.a.grid].push_back(i);
         links_[each.b.grid].push_back(i);
       }
