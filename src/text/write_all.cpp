@@ -10,12 +10,13 @@ namespace quorlan {
 
 namespace {
 
-bool wait_to_write(int fd) {
-  pollfd writable{fd, POLLOUT, 0};
+// Waits until `fd`, given without blocking, is ready for `events`; false,
+// errno back at EAGAIN, where the wait itself fails.
+bool wait_until_ready(int fd, short events) {
+  pollfd ready_for{fd, events, 0};
   int ready;
-  while ((ready = ::poll(&writable, 1, -1)) < 0 && errno == EINTR) {
+  while ((ready = ::poll(&ready_for, 1, -1)) < 0 && errno == EINTR) {
   }
-  // Errno stays that of the write where the wait fails.
   if (ready < 0) errno = EAGAIN;
   return ready > 0;
 }
@@ -29,7 +30,7 @@ int write_all(int fd, const char* data, std::size_t size) {
       if (errno == EINTR) continue;
       // A descriptor given without blocking (a pipe shared with another
       // program) is waited on until it takes more.
-      if (errno == EAGAIN && wait_to_write(fd)) continue;
+      if (errno == EAGAIN && wait_until_ready(fd, POLLOUT)) continue;
       return errno;
     }
     data += wrote;
@@ -43,6 +44,7 @@ int copy_to_end(int from, int to) {
   for (;;) {
     ssize_t got = ::read(from, block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN && wait_until_ready(from, POLLIN)) continue;
     if (got < 0) return errno;
     if (got == 0) return 0;
     if (int error = write_all(to, block.data(), static_cast<std::size_t>(got))) return error;

@@ -38,5 +38,27 @@ TEST(WriteAll, WaitsOnADescriptorThatDoesNotBlock) {
   EXPECT_EQ(received.size(), bytes.size());
 }
 
+// Standard input handed over without blocking (the listing read from "-")
+// is empty until its writer comes: the copy waits for it.
+TEST(WriteAll, CopiesFromADescriptorThatDoesNotBlock) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(ends[0], F_SETFL, ::fcntl(ends[0], F_GETFL) | O_NONBLOCK), 0);
+  int copied[2];
+  ASSERT_EQ(::pipe2(copied, O_CLOEXEC), 0);
+  testing::beside_work writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(ends[1], "a listing\n", 10), 10);
+    ::close(ends[1]);
+  });
+  EXPECT_EQ(copy_to_end(ends[0], copied[1]), 0);
+  writer.wait();
+  ::close(copied[1]);
+  char received[16] = {};
+  EXPECT_EQ(::read(copied[0], received, sizeof received), 10);
+  EXPECT_STREQ(received, "a listing\n");
+  for (int fd : {ends[0], copied[0]}) ::close(fd);
+}
+
 }  // namespace
 }  // namespace quorlan
