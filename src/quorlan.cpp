@@ -20,6 +20,7 @@
 #include "results/fixed_outputs.h"
 #include "run_failure.h"
 #include "run_state.h"
+#include "text/file_identity.h"
 #include "text/output_folder.h"
 #include "text/standard_output.h"
 
@@ -161,7 +162,7 @@ void later_stages(run_state& state, progress_meter& progress) {
 bool streams_apart(bool quiet) {
   struct stat out, error;
   return quiet || ::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &error) != 0 ||
-         out.st_dev != error.st_dev || out.st_ino != error.st_ino;
+         !file_identity::of(out).is(error);
 }
 
 void run_stages(run_state& state, const run_options& options, std::FILE* input,
@@ -211,7 +212,7 @@ void warn_of_earlier_files(run_state& state, const run_options& options) {
   file_identity database;
   struct stat info;
   if (!options.database.empty() && ::stat(options.database.c_str(), &info) == 0) {
-    database = {info.st_dev, info.st_ino, true};
+    database = file_identity::of(info);
   }
   std::size_t others = state.census.files.others_in_folder(database);
   if (others == 0) return;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "diagrams/diagrams_failure.h"
+#include "text/file_identity.h"
 #include "text/resolved_path.h"
 #include "text/standard_output.h"
 
@@ -21,16 +22,12 @@ std::optional<struct stat> file_at(const std::string& path) {
   return info;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A device other than a terminal may take both outputs, which it does not keep.
 bool one_output_file(const std::string& page, const std::string& csv) {
   std::optional<struct stat> page_file = file_at(page);
   std::optional<struct stat> csv_file = file_at(csv);
   if (page_file && csv_file) {
-    return same_file(*page_file, *csv_file) && keeps_a_stream(*page_file, page);
+    return file_identity::of(*page_file).is(*csv_file) && keeps_a_stream(*page_file, page);
   }
   if (page_file || csv_file) return false;
   std::optional<std::filesystem::path> page_path = resolved_path(page);
@@ -42,7 +39,7 @@ void check_spares_inputs(const std::string& output, const std::vector<std::strin
   if (!written) return;
   for (const std::string& input : inputs) {
     std::optional<struct stat> read = file_at(input);
-    if (read && same_file(*written, *read)) {
+    if (read && file_identity::of(*written).is(*read)) {
       throw diagrams_failure{"cannot write '" + output + "': it is a file being read"};
     }
   }

@@ -69,7 +69,7 @@ bool listing_reader::adopt(int fd) {
     return false;
   }
   fd_ = fd;
-  identity_ = {info.st_dev, info.st_ino, true};
+  identity_ = file_identity::of(info);
   size_ = static_cast<std::uint64_t>(info.st_size);
   lines_.start(fd_, 0, line_reader::reads::in_turn);
   return true;

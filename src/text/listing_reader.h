@@ -5,7 +5,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -14,22 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/file_identity.h"
 #include "text/line_reader.h"
 #include "text/scan.h"
 
 namespace quorlan {
-
-// Which file a name refers to, so that no output can replace the listing.
-struct file_identity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool known = false;
-
-  // Whether `info` describes this file.
-  bool is(const struct stat& info) const {
-    return known && info.st_dev == device && info.st_ino == inode;
-  }
-};
 
 // True when `name` exists in the folder open at `folder` and is the file `listing`.
 bool names_file(const std::string& name, const file_identity& listing, int folder = AT_FDCWD);

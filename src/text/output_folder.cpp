@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "text/file_identity.h"
 #include "text/resolved_path.h"
 
 namespace quorlan {
@@ -44,8 +45,7 @@ std::string output_folder::name_of(const std::string& path) const {
   std::optional<std::filesystem::path> whole = resolved_path(path);
   struct stat here, there;
   if (!whole || ::fstatat(fd_, ".", &here, 0) != 0 ||
-      ::stat(whole->parent_path().c_str(), &there) != 0 || here.st_dev != there.st_dev ||
-      here.st_ino != there.st_ino) {
+      ::stat(whole->parent_path().c_str(), &there) != 0 || !file_identity::of(here).is(there)) {
     return {};
   }
   return whole->filename();

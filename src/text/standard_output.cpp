@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "text/file_identity.h"
 #include "text/write_all.h"
 
 namespace quorlan {
@@ -39,7 +40,7 @@ bool keeps_a_stream(const struct stat& info, const std::string& path) {
 bool leads_to_standard_output(const std::string& path) {
   struct stat out, named;
   return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &named) == 0 &&
-         out.st_dev == named.st_dev && out.st_ino == named.st_ino && keeps_a_stream(named, path);
+         file_identity::of(out).is(named) && keeps_a_stream(named, path);
 }
 
 }  // namespace quorlan
